@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace krd
+{
+
+// Language id for a system language such as "es-ES": 1 es, 2 en, 3 de, 4 fr, 5 it, 6 pt.
+int languageIdForSystemLanguage (const juce::String& systemLanguage);
+
+} // namespace krd

@@ -1,0 +1,3 @@
+#include "app/CenterApplication.h"
+
+START_JUCE_APPLICATION (CenterApplication)

@@ -1,0 +1,25 @@
+# The JUCE modules are compiled once into one static library that the application and every
+# test program link.
+add_library(krd_juce STATIC)
+target_link_libraries(krd_juce
+    PRIVATE
+        juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
+        juce::juce_gui_basics juce::juce_gui_extra juce::juce_cryptography
+    PUBLIC
+        juce::juce_recommended_config_flags)
+target_compile_definitions(krd_juce
+    PUBLIC
+        JUCE_USE_CURL=1
+        JUCE_WEB_BROWSER=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+    INTERFACE
+        $<TARGET_PROPERTY:krd_juce,COMPILE_DEFINITIONS>)
+target_include_directories(krd_juce SYSTEM INTERFACE $<TARGET_PROPERTY:krd_juce,INCLUDE_DIRECTORIES>)
+set_target_properties(krd_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+if(NOT WIN32)
+    # Debian builds JUCE against the system's zlib, libpng, libjpeg and libcurl.
+    target_link_libraries(krd_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+endif()

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test against the real platform services.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/build.sh
+scripts/with-test-session.sh ctest --test-dir build --output-on-failure -j"$(nproc)"

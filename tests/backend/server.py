@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""Local HTTPS backend for the tests (standard library only).
+
+Serves real TLS on 127.0.0.1 with a certificate of its own test CA, generated with the openssl
+tool into the work folder at start. Prints one JSON line when it listens:
+    {"port": 43123, "base_url": "https://127.0.0.1:43123/wp-json/krd-center/v1", "ca_file": "..."}
+
+Control, all through files in the work folder:
+  rules.json       read at every request: a list of rules; the first that matches answers,
+                   else the default handler of endpoints.py, else 404.
+  requests.jsonl   one JSON line per request received, written before it is answered:
+                   {"method", "path", "query", "headers": [[name, value], ...], "body"}
+
+A rule (every key but "id" and "path" optional):
+  id             unique number, used to count the uses of "times"
+  path           path from the root, without the query ("/wp-json/krd-center/v1/library")
+  method         matches any method when absent
+  times          uses before the rule is spent; always applies when absent
+  status         200 by default
+  json           body: this value as JSON text
+  message        body: {"message": this text}
+  body           body: this text, sent as UTF-8
+  body_size      body: exactly this many bytes; valid JSON ({"products":[],"pad":"xx..."}) when
+                 the size allows, else filler
+  file           body: this file, streamed
+  content_type   the Content-Type; null sends none. Defaults: JSON bodies application/json,
+                 "body" text/plain, filler and files application/octet-stream
+  headers        extra headers, [[name, value], ...], sent in this order after Content-Length
+  content_length announced length instead of the real one (the body is sent whole, then the
+                 connection is closed); null announces none
+  stall_after    send this many body bytes, then hang until "stall_seconds" or the server ends
+  silent         read the request and never answer (until "stall_seconds" or the server ends)
+  stall_seconds  bound of a stall or silence
+
+Standalone: server.py --demo [--port N] serves the demo data and prints its base URL and CA.
+"""
+
+import argparse
+import json
+import os
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import endpoints
+
+STOPPING = threading.Event()
+HANDSHAKE_TIMEOUT_SECONDS = 30
+
+
+def run_openssl(*args):
+    subprocess.run(["openssl", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def make_certificates(folder):
+    """A throw-away CA and a server certificate for 127.0.0.1 and localhost."""
+    ca_key, ca_file = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
+    key, csr, cert = (os.path.join(folder, name) for name in ("server.key", "server.csr", "server.pem"))
+    extensions = os.path.join(folder, "server.ext")
+    curve = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    run_openssl("req", "-x509", *curve, "-keyout", ca_key, "-out", ca_file, "-days", "2",
+                "-subj", "/CN=KRD Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+                "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    run_openssl("req", *curve, "-keyout", key, "-out", csr, "-subj", "/CN=127.0.0.1")
+    with open(extensions, "w") as f:
+        f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+                "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n")
+    run_openssl("x509", "-req", "-in", csr, "-CA", ca_file, "-CAkey", ca_key, "-set_serial",
+                str(int.from_bytes(os.urandom(8), "big")), "-days", "2", "-out", cert,
+                "-extfile", extensions)
+    return ca_file, cert, key
+
+
+class Request:
+    def __init__(self, method, target, headers, body):
+        parsed = urllib.parse.urlsplit(target)
+        self.method = method
+        self.path = parsed.path
+        self.query = parsed.query
+        self.params = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
+        self.headers = headers
+        self.body = body
+        try:
+            self.json = json.loads(body.decode("utf-8")) if body else None
+        except ValueError:
+            self.json = None
+
+    def record(self):
+        return {"method": self.method, "path": self.path, "query": self.query,
+                "headers": [[name, value] for name, value in self.headers],
+                "body": self.body.decode("utf-8", errors="replace")}
+
+
+class Control:
+    """The rules and the request record in the work folder."""
+
+    def __init__(self, folder):
+        self.rules_file = os.path.join(folder, "rules.json")
+        self.record_file = os.path.join(folder, "requests.jsonl")
+        self.lock = threading.Lock()
+        self.uses = {}
+
+    def record(self, request):
+        line = json.dumps(request.record(), ensure_ascii=False) + "\n"
+        with self.lock, open(self.record_file, "a", encoding="utf-8") as f:
+            f.write(line)
+
+    def take_rule(self, request):
+        with self.lock:
+            for rule in self.read_rules():
+                if rule.get("path") != request.path:
+                    continue
+                if rule.get("method") not in (None, request.method):
+                    continue
+                rule_id = rule.get("id")
+                used = self.uses.get(rule_id, 0)
+                if "times" in rule and used >= rule["times"]:
+                    continue
+                self.uses[rule_id] = used + 1
+                return rule
+        return None
+
+    def read_rules(self):
+        try:
+            with open(self.rules_file, encoding="utf-8") as f:
+                rules = json.load(f)
+        except (OSError, ValueError):
+            return []
+        return rules if isinstance(rules, list) else []
+
+
+def json_of_size(size):
+    """Valid JSON text of exactly `size` bytes when size allows it, else filler of that size."""
+    head, tail = '{"products":[],"pad":"', '"}'
+    if size < len(head) + len(tail):
+        return b"x" * size
+    return (head + "x" * (size - len(head) - len(tail)) + tail).encode("ascii")
+
+
+class Body:
+    """What a reply sends after its headers: bytes in memory or a file streamed from disk."""
+
+    def __init__(self, data=b"", path=None):
+        self.data = data
+        self.path = path
+
+    def size(self):
+        return os.path.getsize(self.path) if self.path else len(self.data)
+
+    def chunks(self):
+        if not self.path:
+            yield self.data
+            return
+        with open(self.path, "rb") as f:
+            while True:
+                block = f.read(65536)
+                if not block:
+                    return
+                yield block
+
+
+def body_of(reply):
+    """The body of a reply and its default Content-Type."""
+    if "file" in reply:
+        return Body(path=reply["file"]), "application/octet-stream"
+    if "body_size" in reply:
+        data = json_of_size(reply["body_size"])
+        return Body(data), "application/json" if data.startswith(b"{") else "application/octet-stream"
+    if "body" in reply:
+        return Body(reply["body"].encode("utf-8")), "text/plain; charset=utf-8"
+    if "json" in reply:
+        return Body(json.dumps(reply["json"], ensure_ascii=False).encode("utf-8")), "application/json"
+    if "message" in reply:
+        return Body(json.dumps({"message": reply["message"]}, ensure_ascii=False).encode("utf-8")), \
+            "application/json"
+    return Body(), None
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "KRDTestBackend"
+
+    def setup(self):
+        self.request.settimeout(HANDSHAKE_TIMEOUT_SECONDS)
+        self.request = self.server.tls.wrap_socket(self.request, server_side=True)
+        self.request.settimeout(None)
+        super().setup()
+
+    def log_message(self, *args):
+        pass
+
+    def handle_one_request(self):
+        self.close_connection = True
+        self.raw_requestline = self.rfile.readline(65537)
+        if not self.raw_requestline or not self.parse_request():
+            return
+        length = int(self.headers.get("Content-Length") or 0)
+        request = Request(self.command, self.path, self.headers.items(), self.rfile.read(length))
+        control = self.server.control
+        control.record(request)
+        rule = control.take_rule(request)
+        if rule is None:
+            handler = endpoints.find_handler(request.method, request.path)
+            reply = handler(request) if handler else endpoints.error_reply(404, "No route.")
+        else:
+            reply = rule
+        self.answer(reply)
+
+    def answer(self, reply):
+        if reply.get("silent"):
+            STOPPING.wait(reply.get("stall_seconds"))
+            return
+        body, default_type = body_of(reply)
+        content_type = reply.get("content_type", default_type)
+        length = reply.get("content_length", body.size())
+        self.send_response_only(reply.get("status", 200))
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        if length is not None:
+            self.send_header("Content-Length", str(length))
+        for name, value in reply.get("headers", []):
+            self.send_header(name, value)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.send_body(body, reply.get("stall_after"))
+        if "stall_after" in reply:
+            STOPPING.wait(reply.get("stall_seconds"))
+
+    def send_body(self, body, limit):
+        remaining = limit
+        for chunk in body.chunks():
+            if remaining is not None:
+                chunk = chunk[:remaining]
+                remaining -= len(chunk)
+            if chunk:
+                self.wfile.write(chunk)
+            if remaining == 0:
+                break
+        self.wfile.flush()
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, port, folder):
+        super().__init__(("127.0.0.1", port), Handler)
+        self.control = Control(folder)
+        self.ca_file, cert, key = make_certificates(folder)
+        self.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.tls.load_cert_chain(cert, key)
+
+    def handle_error(self, request, client_address):
+        pass  # clients that refuse the certificate or hang up are part of the tests
+
+
+def end_with_parent():
+    """A test program that crashes must not leave its backend behind."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
+def main():
+    parser = argparse.ArgumentParser(description="HTTPS test backend of KRD Software Center")
+    parser.add_argument("--workdir", help="folder for certificates, rules and the request record")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--demo", action="store_true", help="serve the demo data for a manual run")
+    args = parser.parse_args()
+
+    folder = args.workdir or tempfile.mkdtemp(prefix="krd-backend-")
+    if args.demo:
+        import demo
+        demo.install()
+    else:
+        end_with_parent()
+    server = Server(args.port, folder)
+    port = server.server_address[1]
+    base_url = "https://127.0.0.1:%d%s" % (port, endpoints.API_BASE)
+    if args.demo:
+        print("KRD test backend listening.\n  KRD_CENTER_API_URL=%s\n  SSL_CERT_FILE=%s" % (base_url, server.ca_file))
+    else:
+        print(json.dumps({"port": port, "base_url": base_url, "ca_file": server.ca_file}))
+    sys.stdout.flush()
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        STOPPING.set()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/MainComponent.h"
+
+namespace krd
+{
+
+// Reaches the main component's widgets and state from tests, as a user or a task would see them.
+class MainComponentTestAccess
+{
+public:
+    explicit MainComponentTestAccess (MainComponent& componentToProbe) : component (componentToProbe) {}
+
+    juce::TextButton& plusButton()          { return component.plusButton; }
+    juce::ComboBox& plusCategoryBox()       { return component.plusCategoryBox; }
+    juce::TextButton& libraryButton()       { return component.libraryButton; }
+    juce::TextButton& freeButton()          { return component.freeButton; }
+    juce::TextButton& clubButton()          { return component.clubButton; }
+    juce::TextButton& refreshButton()       { return component.refreshButton; }
+    juce::TextButton& openDownloadsButton() { return component.openDownloadsButton; }
+    juce::TextButton& signOutButton()       { return component.signOutButton; }
+    juce::TextButton& websiteButton()       { return component.websiteButton; }
+    juce::ComboBox& languageBox()           { return component.languageBox; }
+    juce::TextButton& submitButton()        { return component.submitButton; }
+    juce::TextButton& modeToggleButton()    { return component.modeToggleButton; }
+    juce::TextEditor& identifierEditor()    { return component.identifierEditor; }
+    juce::TextEditor& passwordEditor()      { return component.passwordEditor; }
+    juce::Label& titleLabel()               { return component.titleLabel; }
+    juce::Label& hintLabel()                { return component.hintLabel; }
+    juce::Label& statusLabel()              { return component.statusLabel; }
+    juce::ProgressBar& progressBar()        { return component.progressBar; }
+    PlusViewport& viewport()                { return component.viewport; }
+    juce::Component& pageContent()          { return component.pageContent; }
+    std::vector<std::unique_ptr<juce::Component>>& cards() { return component.cards; }
+    std::vector<ProductRecord>& products()  { return component.products; }
+
+    bool& busy()                  { return component.busy; }
+    bool& signedIn()              { return component.signedIn; }
+    bool& emailCodeMode()         { return component.emailCodeMode; }
+    bool& downloadRunning()       { return component.downloadRunning; }
+    bool& showPlus()              { return component.showPlus; }
+    bool& showClub()              { return component.showClub; }
+    bool& showFree()              { return component.showFree; }
+    bool& isSpanish()             { return component.isSpanish; }
+    int& languageId()             { return component.languageId; }
+    juce::String& pendingChallengeId() { return component.pendingChallengeId; }
+    juce::String& accountEmail()       { return component.accountEmail; }
+
+private:
+    MainComponent& component;
+};
+
+} // namespace krd

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tests/support/RecordedRequest.h"
+#include "tests/support/TestReply.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+namespace krd::test
+{
+
+/** The local HTTPS backend (tests/backend/server.py) as a test fixture.
+
+    The constructor starts the server on 127.0.0.1 with an ephemeral port and a fresh test CA,
+    waits until it listens and points SSL_CERT_FILE at that CA, so that the program's HTTP
+    streams trust it (the latest backend started wins). The destructor stops the server and
+    every connection it holds, and gives SSL_CERT_FILE back its earlier value.
+
+    Replies: the default handlers of tests/backend/endpoints.py answer "/auth/login",
+    "/auth/start", "/auth/verify", "/auth/logout" and "/library"; script() overrides a path
+    with a TestReply. Scripted replies are tried in the order scripted, skipping spent ones:
+
+        backend.script ("/library", TestReply().withStatus (401).withMessage ("Expired").once());
+        backend.scriptAtRoot ("/files/setup.exe", TestReply().withFile (installer));
+
+    Every request received is kept, in order; requests() returns them and clear() forgets them
+    together with the scripted replies.
+*/
+class TestBackend
+{
+public:
+    TestBackend();
+    ~TestBackend();
+
+    /** False when the server could not be started (python3 or openssl missing, say). */
+    bool isRunning() const;
+
+    /** "https://127.0.0.1:PORT/wp-json/krd-center/v1" */
+    juce::String baseUrl() const;
+
+    /** The URL of a path from the root of the server, e.g. url ("/files/setup.exe"). */
+    juce::String url (const juce::String& pathFromRoot) const;
+
+    int port() const;
+    juce::File caFile() const;
+
+    /** Points SSL_CERT_FILE at this backend's CA again. */
+    void trust() const;
+
+    /** Scripts a reply for a path under the API base, e.g. "/library". */
+    void script (const juce::String& apiPath, const TestReply& reply);
+
+    /** Scripts a reply for a path from the root of the server. */
+    void scriptAtRoot (const juce::String& pathFromRoot, const TestReply& reply);
+
+    std::vector<RecordedRequest> requests() const;
+
+    /** Forgets the recorded requests and the scripted replies. */
+    void clear();
+
+    static const char* const apiBasePath;
+
+private:
+    bool start();
+    bool readReadyLine (int pipeHandle);
+    void stop();
+    void writeRules() const;
+
+    juce::File workFolder;
+    std::optional<juce::String> earlierCertFile;
+    pid_t serverPid = 0;
+    int serverPort = 0;
+    juce::File caPath;
+    juce::Array<juce::var> rules;
+    int nextRuleId = 1;
+
+    JUCE_DECLARE_NON_COPYABLE (TestBackend)
+};
+
+} // namespace krd::test

@@ -1,0 +1,136 @@
+#include "tests/support/ZipBuilder.h"
+
+namespace krd::test
+{
+
+namespace
+{
+    constexpr juce::uint32 regularFileMode = 0100644;
+    constexpr juce::uint32 folderMode = 040755;
+    constexpr juce::uint32 symbolicLinkMode = 0120777;
+    constexpr juce::uint32 msDosFolderFlag = 0x10;
+    constexpr juce::uint16 utf8NamesFlag = 0x0800;
+    constexpr juce::uint16 versionNeeded = 20;
+    constexpr juce::uint16 madeByUnix = (3 << 8) | 20;
+
+    juce::uint32 crc32 (const juce::MemoryBlock& data)
+    {
+        juce::uint32 crc = 0xffffffffu;
+
+        for (size_t i = 0; i < data.getSize(); ++i)
+        {
+            crc ^= (juce::uint8) data[i];
+
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+
+        return ~crc;
+    }
+
+    void writeShort (juce::MemoryOutputStream& out, int value) { out.writeShort ((short) value); }
+    void writeInt (juce::MemoryOutputStream& out, juce::uint32 value) { out.writeInt ((int) value); }
+}
+
+ZipBuilder& ZipBuilder::add (const juce::String& name, const juce::MemoryBlock& data, juce::uint32 unixMode)
+{
+    Entry entry;
+    entry.name = name;
+    entry.data = data;
+    entry.declaredSize = (juce::uint32) data.getSize();
+    entry.externalAttributes = unixMode << 16;
+    entries.push_back (entry);
+    return *this;
+}
+
+ZipBuilder& ZipBuilder::addFile (const juce::String& name, const juce::MemoryBlock& content)
+{
+    return add (name, content, regularFileMode);
+}
+
+ZipBuilder& ZipBuilder::addFile (const juce::String& name, const juce::String& content)
+{
+    return addFile (name, juce::MemoryBlock (content.toRawUTF8(), content.getNumBytesAsUTF8()));
+}
+
+ZipBuilder& ZipBuilder::addFolder (const juce::String& name)
+{
+    add (name, {}, folderMode);
+    entries.back().externalAttributes |= msDosFolderFlag;
+    return *this;
+}
+
+ZipBuilder& ZipBuilder::addSymbolicLink (const juce::String& name, const juce::String& target)
+{
+    return add (name, juce::MemoryBlock (target.toRawUTF8(), target.getNumBytesAsUTF8()), symbolicLinkMode);
+}
+
+ZipBuilder& ZipBuilder::withDeclaredSize (juce::uint32 size)
+{
+    jassert (! entries.empty());
+    entries.back().declaredSize = size;
+    return *this;
+}
+
+bool ZipBuilder::writeTo (const juce::File& zip) const
+{
+    juce::MemoryOutputStream archive, directory;
+
+    for (auto& entry : entries)
+    {
+        auto offset = (juce::uint32) archive.getPosition();
+        auto crc = crc32 (entry.data);
+        auto nameBytes = (int) entry.name.getNumBytesAsUTF8();
+        auto storedSize = (juce::uint32) entry.data.getSize();
+
+        writeInt (archive, 0x04034b50);
+        writeShort (archive, versionNeeded);
+        writeShort (archive, utf8NamesFlag);
+        writeShort (archive, 0);                 // stored
+        writeShort (archive, 0);                 // time
+        writeShort (archive, 0x21);              // date: 1 January 1980
+        writeInt (archive, crc);
+        writeInt (archive, storedSize);
+        writeInt (archive, entry.declaredSize);
+        writeShort (archive, nameBytes);
+        writeShort (archive, 0);
+        archive.write (entry.name.toRawUTF8(), (size_t) nameBytes);
+        archive.write (entry.data.getData(), entry.data.getSize());
+
+        writeInt (directory, 0x02014b50);
+        writeShort (directory, madeByUnix);
+        writeShort (directory, versionNeeded);
+        writeShort (directory, utf8NamesFlag);
+        writeShort (directory, 0);
+        writeShort (directory, 0);
+        writeShort (directory, 0x21);
+        writeInt (directory, crc);
+        writeInt (directory, storedSize);
+        writeInt (directory, entry.declaredSize);
+        writeShort (directory, nameBytes);
+        writeShort (directory, 0);               // extra field
+        writeShort (directory, 0);               // comment
+        writeShort (directory, 0);               // disk
+        writeShort (directory, 0);               // internal attributes
+        writeInt (directory, entry.externalAttributes);
+        writeInt (directory, offset);
+        directory.write (entry.name.toRawUTF8(), (size_t) nameBytes);
+    }
+
+    auto directoryOffset = (juce::uint32) archive.getPosition();
+    auto directorySize = (juce::uint32) directory.getDataSize();
+    archive.write (directory.getData(), directory.getDataSize());
+
+    writeInt (archive, 0x06054b50);
+    writeShort (archive, 0);
+    writeShort (archive, 0);
+    writeShort (archive, (int) entries.size());
+    writeShort (archive, (int) entries.size());
+    writeInt (archive, directorySize);
+    writeInt (archive, directoryOffset);
+    writeShort (archive, 0);
+
+    return zip.replaceWithData (archive.getData(), archive.getDataSize());
+}
+
+} // namespace krd::test
