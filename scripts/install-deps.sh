@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, every Debian package the build, the application and the tests need.
 # Idempotent: packages already present are skipped, and apt-get runs only when something is missing.
+# With --bench, also what the benchmarks in bench/ compare against.
 set -euo pipefail
 
 packages=(
@@ -15,9 +16,12 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # tests: GoogleTest, the HTTPS test backend, the secret store, a display, repeatable fonts
   googletest libgtest-dev python3 openssl dbus dbus-x11 gnome-keyring xvfb xauth fonts-liberation
-  # benchmarks: a real TLS server for the package download benchmark
-  nginx
 )
+
+if [ "${1:-}" = "--bench" ]; then
+  # a real TLS server for the download benchmark, and the standard tools the others race
+  packages+=(nginx curl unzip)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
