@@ -16,6 +16,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # tests: GoogleTest, the HTTPS test backend, the secret store, a display, repeatable fonts
   googletest libgtest-dev python3 openssl dbus dbus-x11 gnome-keyring xvfb xauth fonts-liberation
+  # a syntax check of the sources for 64-bit Windows
+  g++-mingw-w64-x86-64-posix
 )
 
 if [ "${1:-}" = "--bench" ]; then
