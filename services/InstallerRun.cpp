@@ -3,6 +3,8 @@
 #include "services/InstallerRunCommand.h"
 #include "services/InstallerRunResult.h"
 
+#include <algorithm>
+
 namespace krd
 {
 

@@ -19,19 +19,21 @@ namespace
         return launch;
     }
 
+    // Inno Setup's switches for an unattended run; the last one takes the log path.
+    const juce::String innoSetupSwitches ("/VERYSILENT /SUPPRESSMSGBOXES /SP- /NORESTART /NOCLOSEAPPLICATIONS /NORESTARTAPPLICATIONS /RESTARTEXITCODE=3010 /LOG=");
+
     ProcessLaunch buildInnoSetupCommand (const juce::File& installer, const juce::File& log)
     {
+        auto switches = juce::StringArray::fromTokens (innoSetupSwitches, " ", {});
+
         ProcessLaunch launch;
         launch.program = installer;
         launch.elevated = false;
-        launch.arguments = { { "/VERYSILENT", {} },
-                             { "/SUPPRESSMSGBOXES", {} },
-                             { "/SP-", {} },
-                             { "/NORESTART", {} },
-                             { "/NOCLOSEAPPLICATIONS", {} },
-                             { "/NORESTARTAPPLICATIONS", {} },
-                             { "/RESTARTEXITCODE=3010", {} },
-                             { "/LOG=", log.getFullPathName() } };
+
+        for (int i = 0; i < switches.size() - 1; ++i)
+            launch.arguments.push_back ({ switches[i], {} });
+
+        launch.arguments.push_back ({ switches[switches.size() - 1], log.getFullPathName() });
         return launch;
     }
 }

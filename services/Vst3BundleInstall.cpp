@@ -1,8 +1,8 @@
 #include "services/Vst3BundleInstall.h"
 
+#include "platform/FileRename.h"
 #include "platform/PathSafety.h"
 #include "services/RandomName.h"
-#include "services/Vst3BundleMove.h"
 #include "services/Vst3BundleSearch.h"
 #include "services/Vst3InstallRecovery.h"
 
@@ -48,19 +48,19 @@ namespace
             auto destination = vst3Folder.getChildFile (bundle.getFileName());
             auto backup = getBackupFile (guard.folder, destination);
 
-            if (destination.exists() && ! moveBundle (destination, backup))
+            if (destination.exists() && ! renameWithoutCopying (destination, backup))
             {
                 rollbackVst3Install (swapped, guard.folder, guard);
                 return juce::Result::fail ("No se pudo sustituir el plugin. Cierra el DAW y reintenta.");
             }
 
-            if (moveBundle (guard.folder.getChildFile (bundle.getFileName()), destination))
+            if (renameWithoutCopying (guard.folder.getChildFile (bundle.getFileName()), destination))
             {
                 swapped.add (destination);
                 continue;
             }
 
-            if (backup.exists() && ! moveBundle (backup, destination))
+            if (backup.exists() && ! renameWithoutCopying (backup, destination))
                 guard.keep = true;
 
             rollbackVst3Install (swapped, guard.folder, guard);
@@ -110,13 +110,13 @@ bool rollbackVst3Install (const juce::Array<juce::File>& swapped, const juce::Fi
 
         // Moved aside into the staging folder (deleted with it) rather than deleted in place:
         // a delete that stops halfway would leave a broken bundle where the user's one belongs.
-        if (! moveBundle (destination, stagingFolder.getChildFile (destination.getFileName())))
+        if (! renameWithoutCopying (destination, stagingFolder.getChildFile (destination.getFileName())))
         {
             restored = false;
             continue;
         }
 
-        if (backup.exists() && ! moveBundle (backup, destination))
+        if (backup.exists() && ! renameWithoutCopying (backup, destination))
             restored = false;
     }
 

@@ -1,7 +1,7 @@
 #include "services/Vst3InstallRecovery.h"
 
+#include "platform/FileRename.h"
 #include "platform/PathSafety.h"
-#include "services/Vst3BundleMove.h"
 
 namespace krd
 {
@@ -24,10 +24,10 @@ namespace
         auto name = backup.getFileName().dropLastCharacters (backupSuffix.length());
         auto destination = vst3Folder.getChildFile (name);
 
-        if (destination.exists() && ! moveBundle (destination, stagingFolder.getChildFile (name)))
+        if (destination.exists() && ! renameWithoutCopying (destination, stagingFolder.getChildFile (name)))
             return false;
 
-        return moveBundle (backup, destination);
+        return renameWithoutCopying (backup, destination);
     }
 
     bool restoreBackups (const juce::File& stagingFolder, const juce::File& vst3Folder)

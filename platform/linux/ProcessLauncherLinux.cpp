@@ -1,6 +1,7 @@
 #include "platform/ProcessLauncher.h"
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -15,14 +16,7 @@ namespace
 {
     constexpr int pollIntervalMs = 100;
 
-    ProcessWaitResult make (ProcessWaitResult::Status status, int systemError = 0, int exitCode = 0)
-    {
-        ProcessWaitResult result;
-        result.status = status;
-        result.systemError = systemError;
-        result.exitCode = exitCode;
-        return result;
-    }
+    using Status = ProcessWaitResult::Status;
 
     // The program gets its own argv array: nothing goes through a shell.
     std::vector<std::string> makeArgumentVector (const ProcessLaunch& launch)
@@ -56,16 +50,42 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (SpawnActions)
     };
 
+    // Signal dispositions and masks survive exec: the installer starts with the defaults
+    // rather than with ours (SIGPIPE ignored, signals blocked by our threads).
+    class SpawnAttributes
+    {
+    public:
+        SpawnAttributes()
+        {
+            posix_spawnattr_init (&attributes);
+            sigset_t none, defaults;
+            sigemptyset (&none);
+            sigfillset (&defaults);
+            posix_spawnattr_setsigmask (&attributes, &none);
+            posix_spawnattr_setsigdefault (&attributes, &defaults);
+            posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        }
+
+        ~SpawnAttributes() { posix_spawnattr_destroy (&attributes); }
+
+        const posix_spawnattr_t* get() const noexcept { return &attributes; }
+
+    private:
+        posix_spawnattr_t attributes;
+
+        JUCE_DECLARE_NON_COPYABLE (SpawnAttributes)
+    };
+
     ProcessWaitResult resultForStatus (int status)
     {
         if (WIFEXITED (status))
-            return make (ProcessWaitResult::Status::exited, 0, WEXITSTATUS (status));
+            return ProcessWaitResult { Status::exited, 0, WEXITSTATUS (status) };
 
         // Killed by a signal: reported like a shell does, 128 + the signal number.
         if (WIFSIGNALED (status))
-            return make (ProcessWaitResult::Status::exited, 0, 128 + WTERMSIG (status));
+            return ProcessWaitResult { Status::exited, 0, 128 + WTERMSIG (status) };
 
-        return make (ProcessWaitResult::Status::exitCodeUnreadable);
+        return ProcessWaitResult { Status::exitCodeUnreadable };
     }
 
     // A program we stop waiting for keeps running; this collects its exit status once it ends,
@@ -92,12 +112,12 @@ namespace
                 return resultForStatus (status);
 
             if (waited < 0 && errno != EINTR)
-                return make (ProcessWaitResult::Status::waitFailed);
+                return ProcessWaitResult { Status::waitFailed };
 
             if ((cancel && cancel()) || juce::Time::getMillisecondCounterHiRes() - start > waitLimitMs)
             {
                 reapWhenItEnds (child);
-                return make (ProcessWaitResult::Status::stillRunning);
+                return ProcessWaitResult { Status::stillRunning };
             }
 
             juce::Thread::sleep (pollIntervalMs);
@@ -119,11 +139,12 @@ ProcessWaitResult launchAndWait (const ProcessLaunch& launch,
     argv.push_back (nullptr);
 
     SpawnActions actions (launch.workingFolder);
+    SpawnAttributes attributes;
     pid_t child = 0;
-    auto error = posix_spawn (&child, values.front().c_str(), actions.get(), nullptr, argv.data(), environ);
+    auto error = posix_spawn (&child, values.front().c_str(), actions.get(), attributes.get(), argv.data(), environ);
 
     if (error != 0)
-        return make (ProcessWaitResult::Status::startFailed, error);
+        return ProcessWaitResult { Status::startFailed, error };
 
     return waitForExit (child, cancel, waitLimitMs);
 }

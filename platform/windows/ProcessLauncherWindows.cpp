@@ -45,15 +45,10 @@ namespace
     };
 
     constexpr DWORD pollIntervalMs = 100;
+    constexpr ULONG launchMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    static_assert (launchMask == 0x540, "wait for the process, no asynchronous start, no error dialogs");
 
-    ProcessWaitResult make (ProcessWaitResult::Status status, int systemError = 0, int exitCode = 0)
-    {
-        ProcessWaitResult result;
-        result.status = status;
-        result.systemError = systemError;
-        result.exitCode = exitCode;
-        return result;
-    }
+    using Status = ProcessWaitResult::Status;
 
     ProcessWaitResult waitForExit (const ProcessHandle& process,
                                    const std::function<bool()>& cancel,
@@ -69,18 +64,18 @@ namespace
                 break;
 
             if (waited != WAIT_TIMEOUT)
-                return make (ProcessWaitResult::Status::waitFailed);
+                return ProcessWaitResult { Status::waitFailed };
 
             if ((cancel && cancel()) || juce::Time::getMillisecondCounterHiRes() - start > waitLimitMs)
-                return make (ProcessWaitResult::Status::stillRunning);
+                return ProcessWaitResult { Status::stillRunning };
         }
 
         DWORD exitCode = 0;
 
         if (! GetExitCodeProcess (process.get(), &exitCode))
-            return make (ProcessWaitResult::Status::exitCodeUnreadable);
+            return ProcessWaitResult { Status::exitCodeUnreadable };
 
-        return make (ProcessWaitResult::Status::exited, 0, (int) (juce::int32) exitCode);
+        return ProcessWaitResult { Status::exited, 0, (int) (juce::int32) exitCode };
     }
 }
 
@@ -97,7 +92,7 @@ ProcessWaitResult launchAndWait (const ProcessLaunch& launch,
     SHELLEXECUTEINFOW info {};
     static_assert (sizeof (void*) != 8 || sizeof (info) == 112, "SHELLEXECUTEINFOW layout");
     info.cbSize = sizeof (info);
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.fMask = launchMask;
     info.hwnd = nullptr;
     info.lpVerb = launch.elevated ? L"runas" : L"open";
     info.lpFile = program.toWideCharPointer();
@@ -110,9 +105,9 @@ ProcessWaitResult launchAndWait (const ProcessLaunch& launch,
         auto error = GetLastError();
 
         if (error == ERROR_CANCELLED)
-            return make (ProcessWaitResult::Status::startRefused);
+            return ProcessWaitResult { Status::startRefused };
 
-        return make (ProcessWaitResult::Status::startFailed, (int) error);
+        return ProcessWaitResult { Status::startFailed, (int) error };
     }
 
     ProcessHandle process (info.hProcess);

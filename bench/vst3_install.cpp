@@ -1,0 +1,158 @@
+// VST3 installation benchmark: a 200 MiB ZIP (one large module plus a few hundred resource
+// files) installed by installPackage, next to the same work done by the standard tools (unzip
+// into a sibling folder, cp -r into a staging folder, mv into place, rm -r of the extraction).
+// Prints the median times of both and their ratio. Target: at most 1.1 x the tools.
+
+#include "services/PackageInstaller.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    constexpr int rounds = 5;
+    constexpr int moduleSize = 199 * 1024 * 1024;
+    constexpr int resourceCount = 320;
+    constexpr int resourceSize = 32 * 1024;
+    const juce::String bundleName ("KRD Lumbra");
+
+    bool run (const juce::StringArray& command)
+    {
+        juce::ChildProcess process;
+        return process.start (command, 0) && process.waitForProcessToFinish (600000) && process.getExitCode() == 0;
+    }
+
+    // A PE32+ header for the module check, then bytes that do not compress, as in a real binary.
+    juce::MemoryBlock makeModule()
+    {
+        juce::MemoryBlock module ((size_t) moduleSize, true);
+        auto* bytes = static_cast<juce::uint8*> (module.getData());
+        juce::Random random (42);
+
+        for (int i = 0; i + 4 <= moduleSize; i += 4)
+        {
+            auto value = (juce::uint32) random.nextInt();
+            std::memcpy (bytes + i, &value, sizeof (value));
+        }
+
+        bytes[0] = 'M';
+        bytes[1] = 'Z';
+        bytes[60] = 0x80;
+        bytes[61] = bytes[62] = bytes[63] = 0;
+        std::memcpy (bytes + 0x80, "PE\0\0\x64\x86", 6);
+        return module;
+    }
+
+    bool makePackage (const juce::File& zip)
+    {
+        juce::ZipFile::Builder builder;
+        auto root = bundleName + ".vst3/Contents/";
+        builder.addEntry (new juce::MemoryInputStream (makeModule(), true), 1,
+                          root + "x86_64-win/" + bundleName + ".vst3", juce::Time::getCurrentTime());
+
+        for (int i = 0; i < resourceCount; ++i)
+        {
+            juce::MemoryOutputStream text;
+
+            while (text.getDataSize() < (size_t) resourceSize)
+                text << "preset " << i << " parameter " << (int) text.getDataSize() << " value 0.5\n";
+
+            builder.addEntry (new juce::MemoryInputStream (text.getMemoryBlock(), true), 6,
+                              root + "Resources/Presets/Preset " + juce::String (i) + ".vstpreset", juce::Time::getCurrentTime());
+        }
+
+        juce::FileOutputStream out (zip);
+        return out.openedOk() && builder.writeToStream (out, nullptr) && out.getStatus().wasOk();
+    }
+
+    double timeOurs (const juce::File& zip, const juce::File& localAppData)
+    {
+        localAppData.deleteRecursively();
+        setenv ("LOCALAPPDATA", localAppData.getFullPathName().toRawUTF8(), 1);
+
+        krd::ProductInfo product;
+        product.slug = "tolvak-krd-lumbra";
+        product.fileNames = { bundleName };
+        krd::InstallOutcome outcome;
+
+        auto start = juce::Time::getMillisecondCounterHiRes();
+        auto result = krd::installPackage (zip, product, outcome, {});
+        auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+        if (result.failed())
+        {
+            std::printf ("installPackage failed: %s\n", result.getErrorMessage().toRawUTF8());
+            std::exit (1);
+        }
+
+        return seconds;
+    }
+
+    double timeTools (const juce::File& zip, const juce::File& localAppData)
+    {
+        localAppData.deleteRecursively();
+        auto vst3 = localAppData.getChildFile ("Programs/Common/VST3");
+        auto staging = vst3.getChildFile (".stage");
+        auto extracted = zip.getSiblingFile ("extracted");
+        staging.createDirectory();
+        auto bundle = bundleName + ".vst3";
+
+        auto start = juce::Time::getMillisecondCounterHiRes();
+        auto ok = run ({ "unzip", "-q", "-o", zip.getFullPathName(), "-d", extracted.getFullPathName() })
+               && run ({ "cp", "-r", extracted.getChildFile (bundle).getFullPathName(), staging.getFullPathName() })
+               && run ({ "mv", staging.getChildFile (bundle).getFullPathName(), vst3.getChildFile (bundle).getFullPathName() })
+               && run ({ "rm", "-r", extracted.getFullPathName(), staging.getFullPathName() });
+        auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+        if (! ok)
+        {
+            std::printf ("the standard tools failed\n");
+            std::exit (1);
+        }
+
+        return seconds;
+    }
+
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+}
+
+int main()
+{
+    auto work = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("krd-bench-vst3");
+    work.deleteRecursively();
+    work.createDirectory();
+    auto zip = work.getChildFile ("Downloads/KRD-Lumbra.zip");
+    zip.getParentDirectory().createDirectory();
+
+    if (! makePackage (zip))
+    {
+        std::printf ("could not write the package\n");
+        return 1;
+    }
+
+    std::vector<double> ours, tools;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        ours.push_back (timeOurs (zip, work.getChildFile ("LocalAppData")));
+        tools.push_back (timeTools (zip, work.getChildFile ("LocalAppData")));
+    }
+
+    auto ratio = median (ours) / median (tools);
+    std::printf ("vst3_install: package %.1f MiB, %d entries\n", (double) zip.getSize() / 1048576.0, resourceCount + 1);
+    std::printf ("vst3_install: installPackage %.3f s, unzip + cp -r + mv %.3f s (medians of %d)\n",
+                 median (ours), median (tools), rounds);
+    std::printf ("vst3_install: ratio %.2f x (target at most 1.10 x)\n", ratio);
+
+    work.deleteRecursively();
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+namespace krd::test
+{
+
+/** Fault injection for the renames of this test program: every call of rename() (the one the
+    installer's moves end in) is counted from the moment a fault is armed, and the chosen call
+    fails with EACCES, or kills the process with SIGKILL before it renames anything. Running as
+    root, a test cannot make a rename fail through permissions.
+*/
+class RenameFaults
+{
+public:
+    // Calls are numbered from 1 (at most 64 can fail); 0 kills at none.
+    static void arm (const std::vector<int>& failingCalls, int killingCall = 0);
+    static void disarm();
+};
+
+} // namespace krd::test
