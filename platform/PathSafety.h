@@ -12,4 +12,9 @@ namespace krd
 */
 bool isPathFreeOfReparsePoints (const juce::File& file);
 
+/** Whether this one path, as it stands (not followed), is a reparse point; false when it does
+    not exist. Each platform answers it its own way.
+*/
+bool isReparsePoint (const juce::File& path);
+
 } // namespace krd

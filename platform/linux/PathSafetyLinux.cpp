@@ -5,37 +5,22 @@
 namespace krd
 {
 
-namespace
+// The nearest thing to a reparse point here: a symbolic link, or a mount point (a folder on
+// another device than its parent).
+bool isReparsePoint (const juce::File& path)
 {
-    // The nearest thing to a reparse point here: a symbolic link, or a mount point (a folder on
-    // another device than its parent).
-    bool isReparsePoint (const juce::File& path)
-    {
-        struct stat own {};
+    struct stat own {};
 
-        if (lstat (path.getFullPathName().toRawUTF8(), &own) != 0)
-            return false;
+    if (lstat (path.getFullPathName().toRawUTF8(), &own) != 0)
+        return false;
 
-        if (S_ISLNK (own.st_mode))
-            return true;
+    if (S_ISLNK (own.st_mode))
+        return true;
 
-        struct stat parent {};
+    struct stat parent {};
 
-        return stat (path.getParentDirectory().getFullPathName().toRawUTF8(), &parent) == 0
-            && parent.st_dev != own.st_dev;
-    }
-}
-
-bool isPathFreeOfReparsePoints (const juce::File& file)
-{
-    for (auto current = file;; current = current.getParentDirectory())
-    {
-        if (isReparsePoint (current))
-            return false;
-
-        if (current.getParentDirectory() == current)
-            return true;
-    }
+    return stat (path.getParentDirectory().getFullPathName().toRawUTF8(), &parent) == 0
+        && parent.st_dev != own.st_dev;
 }
 
 } // namespace krd

@@ -5,25 +5,10 @@
 namespace krd
 {
 
-namespace
+bool isReparsePoint (const juce::File& path)
 {
-    bool isReparsePoint (const juce::File& path)
-    {
-        auto attributes = GetFileAttributesW (path.getFullPathName().toWideCharPointer());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    }
-}
-
-bool isPathFreeOfReparsePoints (const juce::File& file)
-{
-    for (auto current = file;; current = current.getParentDirectory())
-    {
-        if (isReparsePoint (current))
-            return false;
-
-        if (current.getParentDirectory() == current)
-            return true;
-    }
+    auto attributes = GetFileAttributesW (path.getFullPathName().toWideCharPointer());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 } // namespace krd
