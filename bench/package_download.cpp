@@ -15,7 +15,7 @@
 namespace
 {
     constexpr juce::int64 packageSize = 1LL << 30;
-    constexpr int rounds = 3;
+    constexpr int rounds = 5;
 
     bool run (const juce::StringArray& command, int timeoutMs = 120000)
     {
@@ -144,6 +144,13 @@ namespace
                                   [] (auto& a, auto& b) { return a.seconds < b.seconds; });
     }
 
+    // Memory-backed when possible: disk write-back would swamp the difference being measured.
+    juce::File downloadsFolder (const juce::File& work)
+    {
+        juce::File shared ("/dev/shm");
+        return (shared.isDirectory() ? shared : work).getNonexistentChildFile ("krd-bench-downloads", {}, false);
+    }
+
     // Alternates the two clients, so that neither always meets a warmer page cache.
     bool measureRounds (const juce::String& url, const juce::File& ca, const juce::File& target,
                         std::vector<Measurement>& curlRuns, std::vector<Measurement>& ourRuns)
@@ -207,7 +214,9 @@ namespace
 
         auto url = "https://127.0.0.1:" + juce::String (port) + "/package.zip";
         std::vector<Measurement> curlRuns, ourRuns;
-        auto ok = measureRounds (url, ca, work.getChildFile ("downloads/package.zip"), curlRuns, ourRuns);
+        auto downloads = downloadsFolder (work);
+        auto ok = measureRounds (url, ca, downloads.getChildFile ("package.zip"), curlRuns, ourRuns);
+        downloads.deleteRecursively();
 
         nginx.kill();
         nginx.waitForProcessToFinish (5000);

@@ -29,6 +29,34 @@ namespace
     struct MultiHandleDeleter  { void operator() (CURLM* handle) const   { curl_multi_cleanup (handle); } };
     struct HeaderListDeleter   { void operator() (curl_slist* list) const { curl_slist_free_all (list); } };
 
+    // Header values are bytes: UTF-8 when they are valid UTF-8, else taken as Latin-1.
+    juce::String decodeHeaderLine (const char* data, size_t numBytes)
+    {
+        if (juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
+            return juce::String::fromUTF8 (data, (int) numBytes);
+
+        juce::String line;
+
+        for (size_t i = 0; i < numBytes; ++i)
+            line += (juce::juce_wchar) (unsigned char) data[i];
+
+        return line;
+    }
+
+    // The method goes into the request line, so it must be a plain HTTP token.
+    bool isValidMethod (const juce::String& command)
+    {
+        return command.isNotEmpty()
+            && command.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&'*+-.^_`|~");
+    }
+
+    // Like OpenSSL's own tools: SSL_CERT_FILE, when set, names the trusted certificates.
+    juce::String readTrustedCertificatesSetting()
+    {
+        auto* file = std::getenv ("SSL_CERT_FILE");
+        return file != nullptr ? juce::String::fromUTF8 (file) : juce::String();
+    }
+
     using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
     using MultiHandle = std::unique_ptr<CURLM, MultiHandleDeleter>;
     using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
@@ -40,7 +68,8 @@ namespace
     {
     public:
         explicit HttpStreamLinux (HttpRequest requestToSend)
-            : request (std::move (requestToSend))
+            : request (std::move (requestToSend)),
+              trustedCertificates (readTrustedCertificatesSetting())
         {
             initialiseCurlOnce();
             multi.reset (curl_multi_init());
@@ -58,7 +87,8 @@ namespace
             if (! started)
                 start();
 
-            return headersComplete && ! cancelled;
+            // A cancel that comes after the reply leaves it a reply; the reads then fail.
+            return headersComplete;
         }
 
         int getStatusCode() const override
@@ -86,7 +116,7 @@ namespace
             if (maxBytes <= 0)
                 return 0;
 
-            if (! connect())
+            if (! connect() || cancelled)
                 return -1;
 
             if (bufferedBytes() == 0)
@@ -149,7 +179,8 @@ namespace
             auto* handle = easy.get();
             auto timeoutMs = std::max (1, request.connectionTimeoutMs);
 
-            auto ok = curl_easy_setopt (handle, CURLOPT_URL, request.url.toRawUTF8()) == CURLE_OK
+            auto ok = isValidMethod (request.command)
+                   && curl_easy_setopt (handle, CURLOPT_URL, request.url.toRawUTF8()) == CURLE_OK
                    && curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
 
             curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
@@ -165,9 +196,8 @@ namespace
             curl_easy_setopt (handle, CURLOPT_QUICK_EXIT, 1L);
            #endif
 
-            // Like OpenSSL's own tools: SSL_CERT_FILE names the trusted certificates.
-            if (auto* certificates = std::getenv ("SSL_CERT_FILE"); certificates != nullptr && *certificates != 0)
-                ok = ok && curl_easy_setopt (handle, CURLOPT_CAINFO, certificates) == CURLE_OK;
+            if (trustedCertificates.isNotEmpty())
+                ok = ok && curl_easy_setopt (handle, CURLOPT_CAINFO, trustedCertificates.toRawUTF8()) == CURLE_OK;
 
             curl_easy_setopt (handle, CURLOPT_HEADERFUNCTION, onHeaderLine);
             curl_easy_setopt (handle, CURLOPT_HEADERDATA, this);
@@ -309,7 +339,7 @@ namespace
         static size_t onHeaderLine (char* data, size_t size, size_t count, void* user)
         {
             auto numBytes = size * count;
-            auto line = juce::String::fromUTF8 (data, (int) numBytes).trimCharactersAtEnd ("\r\n");
+            auto line = decodeHeaderLine (data, numBytes).trimCharactersAtEnd ("\r\n");
             static_cast<HttpStreamLinux*> (user)->takeHeaderLine (line);
             return numBytes;
         }
@@ -331,6 +361,7 @@ namespace
         }
 
         HttpRequest request;
+        juce::String trustedCertificates;
         HeaderList headerList;
         MultiHandle multi;
         EasyHandle easy;

@@ -199,6 +199,7 @@ class Handler(BaseHTTPRequestHandler):
         self.raw_requestline = self.rfile.readline(65537)
         if not self.raw_requestline or not self.parse_request():
             return
+        self.close_connection = True  # one request per connection, whatever the client asked
         length = int(self.headers.get("Content-Length") or 0)
         request = Request(self.command, self.path, self.headers.items(), self.rfile.read(length))
         control = self.server.control

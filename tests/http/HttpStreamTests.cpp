@@ -160,7 +160,9 @@ TEST_F (HttpStreamTest, SendsTheMethodAndTheBodyAsGiven)
         EXPECT_EQ (received[0].header ("Expect"), "") << "a body goes out at once";
 
         if (c.body.has_value())
+        {
             EXPECT_EQ (received[0].header ("Content-Length"), juce::String (c.body->getNumBytesAsUTF8()));
+        }
     }
 }
 
@@ -184,6 +186,25 @@ TEST_F (HttpStreamTest, KeepsEveryResponseHeader)
     auto untyped = connected ("/library");
     EXPECT_EQ (untyped->getResponseHeaders().getAllKeys().joinIntoString ("|"), "Content-Length|Connection");
     EXPECT_EQ (untyped->getResponseHeader ("Content-Type"), "");
+}
+
+TEST_F (HttpStreamTest, AMethodThatIsNoTokenIsNotSent)
+{
+    HttpRequest request;
+    request.url = backend.baseUrl() + "/library";
+    request.command = "GET /wp-json/krd-center/v1/auth/logout HTTP/1.1\r\nX-Smuggled: 1\r\n\r\nGET";
+    auto stream = createHttpStream (request);
+
+    EXPECT_FALSE (stream->connect());
+    EXPECT_TRUE (stream->isError());
+    EXPECT_TRUE (backend.requests().empty());
+}
+
+TEST_F (HttpStreamTest, AHeaderValueThatIsNotUtf8IsReadAsLatin1)
+{
+    backend.script ("/library", TestReply().withJson (juce::var()).withHeader ("X-Name", juce::String::fromUTF8 ("Jos\xc3\xa9")));
+
+    EXPECT_EQ (connected ("/library")->getResponseHeader ("X-Name"), juce::String::fromUTF8 ("Jos\xc3\xa9"));
 }
 
 TEST_F (HttpStreamTest, ReturnsEveryStatusWithItsBody)
@@ -354,6 +375,39 @@ TEST_F (HttpStreamTest, CancelEndsAStalledReadPromptly)
     EXPECT_EQ (body.lastRead, -1);
     EXPECT_TRUE (stream->isError());
     EXPECT_TRUE (stream->isExhausted());
+}
+
+TEST_F (HttpStreamTest, AStreamDroppedInTheMiddleOfABodyLetsGoAtOnce)
+{
+    backend.script ("/stalled", TestReply().withBodySize (5000).stallingAfter (100));
+
+    auto stream = connected ("/stalled");
+    char block[50];
+    EXPECT_EQ (stream->read (block, sizeof (block)), 50);
+    EXPECT_LT (timeOf ([&] { stream.reset(); }), noHang);
+}
+
+TEST_F (HttpStreamTest, CancelAtAnyMomentLeavesAConsistentStream)
+{
+    for (int delayMs : { 0, 1, 2, 3, 5, 8, 13, 21 })
+    {
+        SCOPED_TRACE (delayMs);
+        auto stream = get ("/library");
+        CancelLater canceller (stream, std::chrono::milliseconds (delayMs));
+
+        if (stream->connect())
+        {
+            EXPECT_EQ (stream->getStatusCode(), 200);
+            auto body = readAll (*stream);
+            EXPECT_TRUE (body.lastRead == -1 || body.text() == "{\"products\": []}");
+        }
+        else
+        {
+            EXPECT_EQ (stream->getStatusCode(), 0);
+        }
+    }
+
+    EXPECT_TRUE (get ("/library")->connect());
 }
 
 TEST_F (HttpStreamTest, TheTimeoutBoundsAStall)

@@ -27,7 +27,8 @@ namespace krd::test
         backend.scriptAtRoot ("/files/setup.exe", TestReply().withFile (installer));
 
     Every request received is kept, in order; requests() returns them and clear() forgets them
-    together with the scripted replies.
+    together with the scripted replies. Starting a backend takes a few hundred milliseconds; a
+    suite with many tests can share one (a static in SetUpTestSuite, clear() in SetUp).
 */
 class TestBackend
 {
