@@ -13,6 +13,7 @@ namespace krd
 {
 
 class ApiClient;
+struct ApiResponse;
 
 // The whole content of the main window: sidebar, top bar, sign-in form, page area, status line.
 // Built interactive (inside the window) or headless (for the render mode). Lives on the message
@@ -21,6 +22,23 @@ class MainComponent : public juce::Component,
                       public juce::Timer
 {
 public:
+    // What a background task hands to the message thread; moved, never shared.
+    struct Result
+    {
+        int httpStatus = 0;                   // of the last request the worker made; 0 for none
+        juce::var json;                       // its reply object
+        juce::String error;                   // its error text; empty on success
+        std::vector<ProductRecord> products;  // the new library; empty keeps the current one
+        bool signedIn = false;                // the client holds a token when the worker ends
+        bool leaveFreePage = false;
+        juce::String message;                 // status text; shown instead of error
+        juce::var club;                       // membership state reply
+        bool isClubResult = false;            // club is to be adopted
+        bool isPlusResult = false;
+        juce::String plusError;
+        juce::String videoTitle;
+    };
+
     explicit MainComponent (bool interactive);
     ~MainComponent() override;
 
@@ -44,7 +62,15 @@ private:
     juce::String pageTitle() const;
     int pageMarkerTop() const;
 
-    // Background tasks (MainComponentTasks.cpp)
+    // Background tasks (MainComponentTasks.cpp); one at a time, a request while one runs is dropped.
+    using TaskWorker = std::function<Result (ApiClient&)>;
+    void runBackendTask (juce::String statusText, TaskWorker worker);
+    static void runTaskJob (SafePointer<MainComponent> owner, ApiClient& client, const TaskWorker& worker);
+    void applyTaskResult (Result result);
+    void forgetPlusList();
+    void adoptSessionOutcome (const Result& result);
+    void startFollowUps (bool newSignIn, bool clubResult);
+    bool plusLoadOwed = false; // signed in on the Club PLUS page: the list loads after the membership
 
     // Account (MainComponentAccount.cpp)
     void submitSignIn();
@@ -54,11 +80,21 @@ private:
 
     // Library pages (MainComponentLibrary.cpp)
     void rebuildPage();
+    std::vector<size_t> libraryPageOrder() const;
+    std::unique_ptr<juce::Component> makeLibraryCard (size_t index, bool clubFresh);
 
-    // Downloads (MainComponentDownloads.cpp)
+    // Downloads (MainComponentDownloads.cpp); the worker posts progress and stage back.
+    friend class DownloadProductTask;
     void startDownload (int index, bool downloadOnly, bool viaClub);
+    void showDownloadProgress (double value);
+    void showInstallStage (const juce::String& text);
 
-    // Timer and rescans (MainComponentTimer.cpp)
+    // Timer and rescans (MainComponentTimer.cpp); the tick takes the foreground state and the
+    // clock as arguments so that tests can drive it.
+    void runTimerTick (bool foreground, juce::int64 nowMillis);
+    void dropStaleClubConfirmation();
+    void startRescan();
+    static void rescanJob (SafePointer<MainComponent> owner, std::vector<ProductRecord> records);
     void applyRescanResult (std::vector<ProductRecord> renewed);
 
     // Membership
@@ -121,5 +157,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
+
+// Background tasks: a worker moves each response into its record, so the record describes the
+// last request made; that reply succeeded when its status is 2xx and it has no error text.
+void copyResponse (MainComponent::Result& result, ApiResponse&& response);
+bool replySucceeded (const MainComponent::Result& result);
 
 } // namespace krd

@@ -1,5 +1,6 @@
 #include "app/MainComponent.h"
 
+#include "app/AccountTasks.h"
 #include "app/FittedLabel.h"
 #include "app/LanguagePreset.h"
 #include "app/LibraryModel.h"
@@ -124,6 +125,7 @@ MainComponent::MainComponent (bool interactive)
     }
 
     startTimer (5000);
+    runBackendTask (juce::String::fromUTF8 ("Detectando plugins y recuperando sesión..."), startupTask);
 }
 
 MainComponent::~MainComponent()

@@ -18,6 +18,8 @@ target_compile_definitions(krd_juce
     INTERFACE
         $<TARGET_PROPERTY:krd_juce,COMPILE_DEFINITIONS>)
 target_include_directories(krd_juce SYSTEM INTERFACE $<TARGET_PROPERTY:krd_juce,INCLUDE_DIRECTORIES>)
+# JUCE's own sources are not ours to warn about.
+target_compile_options(krd_juce PRIVATE -w)
 set_target_properties(krd_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 if(NOT WIN32)
     # Debian builds JUCE against the system's zlib, libpng, libjpeg and libcurl.

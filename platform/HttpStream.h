@@ -44,10 +44,12 @@ public:
     /** The announced Content-Length; -1 when the reply gives none. */
     virtual juce::int64 getTotalLength() const = 0;
 
-    /** Reads body bytes: more than 0 bytes, 0 at the end of the body, -1 on error. */
+    /** Reads body bytes: more than 0 bytes, 0 at the end of the body, -1 on error. Bytes that
+        came before a failure are still handed out first; after cancel() reads give -1.
+    */
     virtual int read (void* destination, int maxBytes) = 0;
 
-    /** True once the whole body has been read, or when the exchange has failed. */
+    /** True once the exchange is over and every byte received has been read, and after cancel(). */
     virtual bool isExhausted() const = 0;
 
     /** Transport failure, time-out, a body cut short of its Content-Length, or cancel. */

@@ -26,6 +26,21 @@ if [ -z "${KRD_CENTER_API_URL:-}" ]; then
     SSL_CERT_FILE=$(sed -n 's/^ *SSL_CERT_FILE=//p' "$work/ready")
     export KRD_CENTER_API_URL SSL_CERT_FILE
     echo "Demo backend at $KRD_CENTER_API_URL"
+    echo "Sign in as demo@tolvak.example with the password demo (or the e-mail code 12345678)."
+
+    # The demo computer's Windows folders, so that nothing of this computer's own is touched.
+    # It keeps what was installed into it; delete build/demo-computer to start afresh.
+    computer="$PWD/build/demo-computer"
+    export ProgramW6432="$computer/Program Files" ProgramFiles="$computer/Program Files"
+    export CommonProgramW6432="$ProgramW6432/Common Files" CommonProgramFiles="$ProgramW6432/Common Files"
+    export LOCALAPPDATA="$computer/Users/demo/AppData/Local"
+    if [ ! -d "$computer" ]; then
+        # An older Kalbrin Pro, so that the library offers its update.
+        bundle="$LOCALAPPDATA/Programs/Common/VST3/Kalbrin Pro.vst3/Contents"
+        mkdir -p "$bundle/Resources" "$bundle/x86_64-win" "$CommonProgramW6432/VST3"
+        printf '{"Name": "Kalbrin Pro", "Version": "1.0.50"}\n' >"$bundle/Resources/moduleinfo.json"
+    fi
+    echo "Demo computer: $computer"
 fi
 
 build/KRDSoftwareCenter "$@"

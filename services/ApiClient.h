@@ -45,6 +45,7 @@ public:
     const juce::String& getBaseUrl() const noexcept    { return baseUrl; }
     const juce::String& getToken() const noexcept      { return token; }
     const juce::String& getSessionKey() const noexcept { return sessionKey; }
+    bool isCancelled() const noexcept                  { return cancelled; }
 
 private:
     ApiResponse exchange (HttpStream& stream, const RequestWatchdog& watchdog,

@@ -1,16 +1,155 @@
-"""Demo data for a manual run of the backend (server.py --demo): an account that owns a few products."""
+"""Demo data for a manual run of the backend (server.py --demo): one account that owns a few
+products, with packages of VST3 bundles the application can download and install.
+
+Sign in with "demo@tolvak.example" and the password "demo", or ask for an e-mail code and
+enter 12345678.
+"""
+
+import json
+import os
+import secrets
+import struct
+import zipfile
 
 import endpoints
 
-DEMO_PRODUCTS = [
-    {"slug": "tolvak-nembra-x-pro", "name": "Nembra X Pro", "kind": "full", "owned": True,
-     "current_version": "3.0.18"},
-    {"slug": "kalbrin_pro", "name": "Kalbrin Pro", "kind": "full", "owned": True,
-     "current_version": "1.0.54"},
-]
+DEMO_EMAIL = "demo@tolvak.example"
+DEMO_PASSWORD = "demo"
+DEMO_CODE = "12345678"
+
+RELEASE_NOTES = "Mejoras\n- Menor consumo de CPU\nCorrecciones\n- Detección de versiones por plataforma"
+
+# slug -> what the account has of it; "bundles" are the VST3 bundles of its package.
+DEMO_PRODUCTS = {
+    "tolvak-nembra-x-pro": {"version": "3.0.18", "bundles": ["Nembra X Pro"]},
+    "kalbrin_pro": {"version": "1.0.54", "bundles": ["Kalbrin Pro"]},
+    "tolvak-krd-rondel": {"version": "2.1.0", "bundles": ["KRD Rondel"]},
+    "tolvak-nembra-fx-pro": {"version": "3.0.18", "bundles": ["Nembra FX Pro"], "included": True},
+}
+
+sessions = set()
+challenges = set()
 
 
-def install():
+def library_entry(slug, owned):
+    product = DEMO_PRODUCTS[slug]
+    return {"slug": slug, "owned": owned, "installation_ready": owned,
+            "current_version": product["version"], "current_version_windows": product["version"],
+            "release_notes": RELEASE_NOTES}
+
+
+def library_products():
+    products = [library_entry(slug, not product.get("included", False))
+                for slug, product in DEMO_PRODUCTS.items()]
+    products.append({"slug": "krd-ossaly", "owned": False, "current_version": "1.2.0"})
+    return products
+
+
+def bearer_token(request):
+    for name, value in request.headers:
+        if name.lower() == "authorization" and value.startswith("Bearer "):
+            return value[len("Bearer "):]
+    return ""
+
+
+def signed_in(request):
+    return bearer_token(request) in sessions
+
+
+def new_session():
+    reply = endpoints.sign_in_reply(DEMO_EMAIL)
+    sessions.add(reply["json"]["token"])
+    return reply
+
+
+def request_host(request):
+    for name, value in request.headers:
+        if name.lower() == "host":
+            return value
+    return "127.0.0.1"
+
+
+def minimal_x64_module():
+    """A PE image with just what the installer's 64-bit check reads."""
+    image = bytearray(512)
+    image[0:2] = b"MZ"
+    struct.pack_into("<I", image, 60, 0x80)
+    image[0x80:0x84] = b"PE\0\0"
+    struct.pack_into("<H", image, 0x84, 0x8664)
+    return bytes(image)
+
+
+def write_package(folder, slug):
+    product = DEMO_PRODUCTS[slug]
+    path = os.path.join(folder, slug + ".zip")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for bundle in product["bundles"]:
+            root = bundle + ".vst3/Contents/"
+            archive.writestr(root + "x86_64-win/" + bundle + ".vst3", minimal_x64_module())
+            archive.writestr(root + "Resources/moduleinfo.json",
+                             json.dumps({"Name": bundle, "Version": product["version"]}))
+    return path
+
+
+def install(folder):
+    packages = {slug: write_package(folder, slug) for slug in DEMO_PRODUCTS}
+
+    def ticket(request, slug):
+        product = DEMO_PRODUCTS[slug]
+        return {"filename": slug + ".zip", "version": product["version"],
+                "url": "https://%s/files/%s.zip" % (request_host(request), slug)}
+
+    @endpoints.route("POST", "/auth/login")
+    def demo_login(request):
+        identifier = endpoints.body_text(request, "identifier").lower()
+        if identifier not in (DEMO_EMAIL, "demo") or endpoints.body_text(request, "password") != DEMO_PASSWORD:
+            return endpoints.error_reply(401, "Usuario o contraseña incorrectos.")
+        return new_session()
+
+    @endpoints.route("POST", "/auth/start")
+    def demo_start(request):
+        if endpoints.body_text(request, "email").lower() != DEMO_EMAIL:
+            return endpoints.error_reply(404, "No hay ninguna cuenta con ese email.")
+        challenge = secrets.token_hex(16)
+        challenges.add(challenge)
+        return {"status": 200, "json": {"challenge_id": challenge, "expires_in": 600}}
+
+    @endpoints.route("POST", "/auth/verify")
+    def demo_verify(request):
+        if endpoints.body_text(request, "challenge_id") not in challenges \
+                or endpoints.body_text(request, "code") != DEMO_CODE:
+            return endpoints.error_reply(401, "Código incorrecto o caducado.")
+        return new_session()
+
+    @endpoints.route("POST", "/auth/logout")
+    def demo_logout(request):
+        sessions.discard(bearer_token(request))
+        return {"status": 200, "json": {"revoked": True}}
+
     @endpoints.route("GET", "/library")
     def demo_library(request):
-        return {"status": 200, "json": {"products": DEMO_PRODUCTS}}
+        if not signed_in(request):
+            return endpoints.error_reply(401, "Inicia sesión de nuevo.")
+        return {"status": 200, "json": {"products": library_products(), "email": DEMO_EMAIL}}
+
+    def downloads_handler(slug):
+        def handler(request):
+            if not signed_in(request):
+                return endpoints.error_reply(401, "Inicia sesión de nuevo.")
+            return {"status": 200, "json": {"platform": "windows", "current_version": DEMO_PRODUCTS[slug]["version"],
+                                            "downloads": [ticket(request, slug)]}}
+        return handler
+
+    def package_handler(slug):
+        def handler(request):
+            return {"status": 200, "file": packages[slug], "content_type": "application/zip"}
+        return handler
+
+    for slug in DEMO_PRODUCTS:
+        endpoints.route("GET", "/products/%s/downloads" % slug)(downloads_handler(slug))
+        endpoints.route_root("GET", "/files/%s.zip" % slug)(package_handler(slug))
+
+    @endpoints.route("GET", "/products/krd-ossaly/downloads")
+    def demo_ossaly(request):
+        return {"status": 200, "json": {"platform": "windows", "downloads": [],
+                                        "message": "El instalador de KRD Ossaly para Windows se publicará pronto."}}

@@ -281,7 +281,7 @@ def main():
     folder = args.workdir or tempfile.mkdtemp(prefix="krd-backend-")
     if args.demo:
         import demo
-        demo.install()
+        demo.install(folder)
     else:
         end_with_parent()
     server = Server(args.port, folder)

@@ -1,10 +1,12 @@
 #include "tests/download/TargetFolder.h"
 
+#include "tests/support/UniqueTemporaryFolder.h"
+
 namespace krd::test
 {
 
 TargetFolder::TargetFolder()
-    : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("krd-download-", {}, false)),
+    : root (makeUniqueTemporaryFolder ("krd-download-")),
       previousPackage (randomBytes (3000))
 {
     target().getParentDirectory().createDirectory();

@@ -137,6 +137,7 @@ TEST_F (HeadlessFrame, ProgressBarShowsOnlyWhileADownloadRuns)
 TEST_F (HeadlessFrame, CardsStackByTheirRowHeight)
 {
     setState (true, false, 1160);
+    probe.cards().clear();
 
     auto addCard = [this] (std::optional<int> rowHeight)
     {

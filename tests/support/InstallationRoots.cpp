@@ -1,14 +1,15 @@
 #include "tests/support/InstallationRoots.h"
 
+#include "tests/support/UniqueTemporaryFolder.h"
+
 #include <cstdlib>
 
 namespace krd::test
 {
 
 InstallationRoots::InstallationRoots()
-    : tree (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("krd-roots", {}, false))
+    : tree (makeUniqueTemporaryFolder ("krd-roots-"))
 {
-    tree.createDirectory();
 
     for (const char* name : { "CommonProgramW6432", "CommonProgramFiles", "LOCALAPPDATA", "ProgramW6432", "ProgramFiles" })
     {

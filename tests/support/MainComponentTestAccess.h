@@ -45,6 +45,20 @@ public:
     int& languageId()             { return component.languageId; }
     juce::String& pendingChallengeId() { return component.pendingChallengeId; }
     juce::String& accountEmail()       { return component.accountEmail; }
+    juce::var& clubState()             { return component.clubState; }
+    juce::uint64& clubCheckedAt()      { return component.clubCheckedAt; }
+
+    void rebuildPage()                 { component.rebuildPage(); }
+
+    double& progress()                 { return component.progress; }
+    bool& rescanRunning()              { return component.rescanRunning; }
+    bool& wasForeground()              { return component.wasForeground; }
+    juce::int64& lastAutoRefresh()     { return component.lastAutoRefresh; }
+    void startDownload (int index, bool downloadOnly, bool viaClub) { component.startDownload (index, downloadOnly, viaClub); }
+    void runTimerTick (bool foreground, juce::int64 nowMillis)      { component.runTimerTick (foreground, nowMillis); }
+    void applyRescanResult (std::vector<ProductRecord> renewed)     { component.applyRescanResult (std::move (renewed)); }
+    std::shared_ptr<ApiClient>& apiClient()                        { return component.apiClient; }
+    void runBackendTask (const juce::String& text, MainComponent::TaskWorker worker) { component.runBackendTask (text, std::move (worker)); }
 
 private:
     MainComponent& component;

@@ -1,5 +1,7 @@
 #include "tests/support/TestBackend.h"
 
+#include "tests/support/UniqueTemporaryFolder.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -30,19 +32,12 @@ namespace
         return std::nullopt;
     }
 
-    juce::File makeWorkFolder()
-    {
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("krd-backend-", {}, false);
-        folder.createDirectory();
-        return folder;
-    }
 }
 
 const char* const TestBackend::apiBasePath = "/wp-json/krd-center/v1";
 
 TestBackend::TestBackend()
-    : workFolder (makeWorkFolder()),
+    : workFolder (makeUniqueTemporaryFolder ("krd-backend-")),
       earlierCertFile (currentCertFile())
 {
     if (! start())

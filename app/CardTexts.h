@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/ProductFacts.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace krd
+{
+
+// What a library card writes about a product, in Spanish or English.
+juce::String cardBadge (const ProductRecord& record, const ProductFacts& facts, bool spanish);
+juce::String cardInstalledLine (const ProductRecord& record, const ProductFacts& facts, bool spanish);
+juce::String cardAccountLine (const ProductRecord& record, const ProductFacts& facts, bool signedIn, bool spanish);
+juce::String cardStatusText (InstallStatus status, bool spanish);
+juce::Colour cardStatusColour (InstallStatus status);
+
+} // namespace krd
