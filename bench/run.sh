@@ -5,6 +5,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build/bench"
 
+bash "$repo/scripts/install-deps.sh" --bench
+
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKRD_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 
 for source in "$repo"/bench/*.cpp; do
