@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE="${KRD_BUILD_TYPE:-Debug}" >/dev/null
+# The benchmarks are built too, so that they keep compiling; bench/run.sh runs them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE="${KRD_BUILD_TYPE:-Debug}" -DKRD_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build -j"$(nproc)" "$@"
