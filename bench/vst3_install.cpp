@@ -1,7 +1,7 @@
 // VST3 installation benchmark: a 200 MiB ZIP (one large module plus a few hundred resource
 // files) installed by installPackage, next to the same work done by the standard tools (unzip
 // into a sibling folder, cp -r into a staging folder, mv into place, rm -r of the extraction).
-// Prints the median times of both and their ratio. Target: at most 1.1 x the tools.
+// Prints the median times and the ratios, also to unzip + mv alone. Target: at most 1.1 x the tools.
 
 #include "services/PackageInstaller.h"
 
@@ -93,7 +93,8 @@ namespace
         return seconds;
     }
 
-    double timeTools (const juce::File& zip, const juce::File& localAppData)
+    // The same steps with the standard tools; without the copy, unzip and mv alone.
+    double timeTools (const juce::File& zip, const juce::File& localAppData, bool copyThroughStaging)
     {
         localAppData.deleteRecursively();
         auto vst3 = localAppData.getChildFile ("Programs/Common/VST3");
@@ -101,11 +102,13 @@ namespace
         auto extracted = zip.getSiblingFile ("extracted");
         staging.createDirectory();
         auto bundle = bundleName + ".vst3";
+        auto moved = copyThroughStaging ? staging.getChildFile (bundle) : extracted.getChildFile (bundle);
 
         auto start = juce::Time::getMillisecondCounterHiRes();
         auto ok = run ({ "unzip", "-q", "-o", zip.getFullPathName(), "-d", extracted.getFullPathName() })
-               && run ({ "cp", "-r", extracted.getChildFile (bundle).getFullPathName(), staging.getFullPathName() })
-               && run ({ "mv", staging.getChildFile (bundle).getFullPathName(), vst3.getChildFile (bundle).getFullPathName() })
+               && (! copyThroughStaging
+                   || run ({ "cp", "-r", extracted.getChildFile (bundle).getFullPathName(), staging.getFullPathName() }))
+               && run ({ "mv", moved.getFullPathName(), vst3.getChildFile (bundle).getFullPathName() })
                && run ({ "rm", "-r", extracted.getFullPathName(), staging.getFullPathName() });
         auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
@@ -139,19 +142,21 @@ int main()
         return 1;
     }
 
-    std::vector<double> ours, tools;
+    std::vector<double> ours, tools, unzipAndMove;
+    const auto localAppData = work.getChildFile ("LocalAppData");
 
     for (int round = 0; round < rounds; ++round)
     {
-        ours.push_back (timeOurs (zip, work.getChildFile ("LocalAppData")));
-        tools.push_back (timeTools (zip, work.getChildFile ("LocalAppData")));
+        ours.push_back (timeOurs (zip, localAppData));
+        tools.push_back (timeTools (zip, localAppData, true));
+        unzipAndMove.push_back (timeTools (zip, localAppData, false));
     }
 
-    auto ratio = median (ours) / median (tools);
     std::printf ("vst3_install: package %.1f MiB, %d entries\n", (double) zip.getSize() / 1048576.0, resourceCount + 1);
-    std::printf ("vst3_install: installPackage %.3f s, unzip + cp -r + mv %.3f s (medians of %d)\n",
-                 median (ours), median (tools), rounds);
-    std::printf ("vst3_install: ratio %.2f x (target at most 1.10 x)\n", ratio);
+    std::printf ("vst3_install: installPackage %.3f s, unzip + cp -r + mv %.3f s, unzip + mv %.3f s (medians of %d)\n",
+                 median (ours), median (tools), median (unzipAndMove), rounds);
+    std::printf ("vst3_install: ratio %.2f x the same steps (target at most 1.10 x), %.2f x unzip + mv alone\n",
+                 median (ours) / median (tools), median (ours) / median (unzipAndMove));
 
     work.deleteRecursively();
     return 0;
