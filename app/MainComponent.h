@@ -70,7 +70,6 @@ private:
     void forgetPlusList();
     void adoptSessionOutcome (const Result& result);
     void startFollowUps (bool newSignIn, bool clubResult);
-    bool plusLoadOwed = false; // signed in on the Club PLUS page: the list loads after the membership
 
     // Account (MainComponentAccount.cpp)
     void submitSignIn();
@@ -111,6 +110,7 @@ private:
     juce::ComboBox plusCategoryBox;
     bool showPlus = false;
     bool plusLoaded = false;
+    bool plusLoadOwed = false; // signed in on the Club PLUS page: the list loads after the membership
     bool thumbnailPumpScheduled = false;
     bool headless;
     int plusGeneration = 0;
