@@ -1,5 +1,6 @@
 #include "app/CardButtons.h"
 
+#include "app/CardTexts.h"
 #include "app/LocalText.h"
 #include "app/Palette.h"
 
@@ -79,17 +80,6 @@ juce::String installText (const ProductRecord& record, const ProductFacts& facts
     return localText (spanish, "REINSTALAR", "REINSTALL");
 }
 
-juce::Colour installColour (InstallStatus status)
-{
-    if (status == statusUpdateAvailable)
-        return palette::negative;
-
-    if (status == statusUpToDate)
-        return palette::positive;
-
-    return palette::accent;
-}
-
 void setUpInstallButton (juce::TextButton& button, const ProductRecord& record, const ProductFacts& facts,
                          const CardSituation& situation, const CardActions& actions)
 {
@@ -99,7 +89,7 @@ void setUpInstallButton (juce::TextButton& button, const ProductRecord& record, 
                                   "Downloads, extracts and installs the plugin without a wizard. The system may request permission."));
     button.setVisible (facts.offered);
     button.setEnabled (! situation.busy);
-    setColours (button, installColour (facts.status), palette::bg);
+    setColours (button, installStatusColour (facts.status, palette::accent), palette::bg);
     downloads (button, false, facts.viaClub, actions);
 }
 

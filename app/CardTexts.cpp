@@ -135,7 +135,7 @@ juce::String cardStatusText (InstallStatus status, bool spanish)
     return localText (spanish, "NO INSTALADO", "NOT INSTALLED");
 }
 
-juce::Colour cardStatusColour (InstallStatus status)
+juce::Colour installStatusColour (InstallStatus status, juce::Colour otherwise)
 {
     if (status == statusUpdateAvailable)
         return palette::negative;
@@ -143,7 +143,12 @@ juce::Colour cardStatusColour (InstallStatus status)
     if (status == statusUpToDate)
         return palette::positive;
 
-    return palette::muted;
+    return otherwise;
+}
+
+juce::Colour cardStatusColour (InstallStatus status)
+{
+    return installStatusColour (status, palette::muted);
 }
 
 } // namespace krd

@@ -14,4 +14,7 @@ juce::String cardAccountLine (const ProductRecord& record, const ProductFacts& f
 juce::String cardStatusText (InstallStatus status, bool spanish);
 juce::Colour cardStatusColour (InstallStatus status);
 
+// Red for an update, green when up to date, otherwise the given colour.
+juce::Colour installStatusColour (InstallStatus status, juce::Colour otherwise);
+
 } // namespace krd
