@@ -105,7 +105,8 @@ TEST (EmbeddedImages, EveryEmbeddedPictureLoadsByItsFileName)
 {
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
-        auto fileName = juce::File (BinaryData::originalFilenames[i]).getFileName();
+        // The names are bare file names, not paths.
+        auto fileName = juce::String::fromUTF8 (BinaryData::originalFilenames[i]);
 
         if (fileName.endsWith (".png"))
         {
