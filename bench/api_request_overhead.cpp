@@ -3,8 +3,8 @@
 // same local HTTPS backend.
 
 #include "bench/support/RequestBenchmark.h"
-#include "services/ApiClient.h"
-#include "services/RequestBody.h"
+#include "services/backend/ApiClient.h"
+#include "services/backend/RequestBody.h"
 #include "tests/support/TestBackend.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // Prints both throughputs, their ratio and the growth of our peak resident memory.
 // Targets: at least 0.95 x curl, less than 8 MiB of growth.
 
-#include "services/ApiClient.h"
+#include "services/backend/ApiClient.h"
 
 #include <juce_core/juce_core.h>
 

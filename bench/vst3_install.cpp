@@ -3,7 +3,7 @@
 // into a sibling folder, cp -r into a staging folder, mv into place, rm -r of the extraction).
 // Prints the median times and the ratios, also to unzip + mv alone. Target: at most 1.1 x the tools.
 
-#include "services/PackageInstaller.h"
+#include "services/install/PackageInstaller.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,4 +6,4 @@ set(KRD_SITE_HOST "www.tolvak.example" CACHE STRING "Host of the maker's product
 set(KRD_UPDATE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key of the update channel, 64 lower-case hex digits")
 
 set(KRD_BUILD_SETTINGS_SOURCE ${CMAKE_BINARY_DIR}/generated/BuildSettings.cpp)
-configure_file(${CMAKE_SOURCE_DIR}/services/BuildSettings.cpp.in ${KRD_BUILD_SETTINGS_SOURCE} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/services/catalogue/BuildSettings.cpp.in ${KRD_BUILD_SETTINGS_SOURCE} @ONLY)

@@ -1,20 +1,26 @@
 # The JUCE modules are compiled once into one static library that the application and every
 # test program link.
+# The modules and settings are named once here; the Windows compile check takes the same.
+set(KRD_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra juce_cryptography)
+set(KRD_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+foreach(module IN LISTS KRD_JUCE_MODULES)
+    list(APPEND KRD_JUCE_DEFINITIONS JUCE_MODULE_AVAILABLE_${module}=1)
+endforeach()
+
 add_library(krd_juce STATIC)
+list(TRANSFORM KRD_JUCE_MODULES PREPEND juce:: OUTPUT_VARIABLE krd_juce_module_targets)
 target_link_libraries(krd_juce
-    PRIVATE
-        juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
-        juce::juce_gui_basics juce::juce_gui_extra juce::juce_cryptography
-    PUBLIC
-        juce::juce_recommended_config_flags)
+    PRIVATE ${krd_juce_module_targets}
+    PUBLIC juce::juce_recommended_config_flags)
 target_compile_definitions(krd_juce
     PUBLIC
         JUCE_USE_CURL=1
-        JUCE_WEB_BROWSER=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-        JUCE_STANDALONE_APPLICATION=1
-        JUCE_MODAL_LOOPS_PERMITTED=1
+        ${KRD_JUCE_DEFINITIONS}
     INTERFACE
         $<TARGET_PROPERTY:krd_juce,COMPILE_DEFINITIONS>)
 target_include_directories(krd_juce SYSTEM INTERFACE $<TARGET_PROPERTY:krd_juce,INCLUDE_DIRECTORIES>)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles (syntax only) the program's sources for 64-bit Windows with mingw-w64, so that the
 # Windows side of the platform layer, and everything else, keeps compiling for its real target.
-# Usage: check-windows-sources.sh GENERATED_INCLUDE_DIR...   (where BinaryData.h lies)
+# Usage: check-windows-sources.sh BINARY_DATA_DIR GENERATED_DIR -DNAME=VALUE...
+# (the folder of BinaryData.h, the build's generated sources, then the framework's definitions)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,18 +12,15 @@ if ! command -v "$compiler" >/dev/null; then
     exit 1
 fi
 
-defines=(-DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 -DJUCE_STANDALONE_APPLICATION=1 -DJUCE_USE_CURL=0
-         -DJUCE_WEB_BROWSER=0 -DJUCE_DISPLAY_SPLASH_SCREEN=0 -DJUCE_MODAL_LOOPS_PERMITTED=1 -DNOMINMAX)
-for module in core events data_structures graphics gui_basics gui_extra cryptography; do
-    defines+=("-DJUCE_MODULE_AVAILABLE_juce_$module=1")
-done
+binary_data=$1 generated=$2
+shift 2
+defines=("$@" -DNOMINMAX)
 # libsodium's headers are the same on every platform; only they are taken from the host.
 sodium=$(mktemp -d)
 trap 'rm -rf "$sodium"' EXIT
 ln -s /usr/include/sodium.h /usr/include/sodium "$sodium/"
 
-includes=(-I. -isystem /usr/share/juce/modules -isystem "$sodium")
-for dir in "$@"; do includes+=(-I "$dir"); done
+includes=(-I. -isystem /usr/share/juce/modules -isystem "$sodium" -I "$binary_data")
 
 check() {
     "$compiler" -std=c++17 -fsyntax-only -w "${defines[@]}" "${includes[@]}" "$1" || { echo "FAILED for Windows: $1"; return 1; }
@@ -32,6 +30,5 @@ export compiler
 export defines_text="${defines[*]}" includes_text="${includes[*]}"
 
 shopt -s nullglob
-sources=(platform/windows/*.cpp platform/*.cpp services/*.cpp plus/*.cpp app/*.cpp)
-printf '%s\n' "${sources[@]}" |
+{ ls platform/windows/*.cpp platform/*.cpp; find services plus app -name '*.cpp'; echo "$generated/BuildSettings.cpp"; } |
     xargs -P "$(nproc)" -I{} bash -c 'defines=($defines_text); includes=($includes_text); check "$1"' _ {}

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
-scripts/with-test-session.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/with-test-session.sh ctest --test-dir build --output-on-failure -j"${KRD_JOBS:-$(nproc)}"

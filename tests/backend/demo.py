@@ -5,6 +5,8 @@ Sign in with "demo@tolvak.example" and the password "demo", or ask for an e-mail
 enter 12345678.
 """
 
+import glob
+import importlib
 import json
 import os
 import secrets
@@ -92,6 +94,13 @@ def write_package(folder, slug):
 
 
 def install(folder):
+    """Registers the demo's replies; each area adds its own from demo_AREA.py (install(folder))."""
+    install_account_and_library(folder)
+    for module_path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo_*.py"))):
+        importlib.import_module(os.path.splitext(os.path.basename(module_path))[0]).install(folder)
+
+
+def install_account_and_library(folder):
     packages = {slug: write_package(folder, slug) for slug in DEMO_PRODUCTS}
 
     def ticket(request, slug):

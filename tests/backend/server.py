@@ -36,6 +36,8 @@ Standalone: server.py --demo [--port N] serves the demo data and prints its base
 """
 
 import argparse
+import glob
+import importlib
 import json
 import os
 import ssl
@@ -48,6 +50,10 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import endpoints
+
+# Each area of the API keeps its default replies in a module of its own, endpoints_AREA.py.
+for module_path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "endpoints_*.py"))):
+    importlib.import_module(os.path.splitext(os.path.basename(module_path))[0])
 
 STOPPING = threading.Event()
 HANDSHAKE_TIMEOUT_SECONDS = 30

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainComponent.h"
+#include "app/window/MainComponent.h"
 
 namespace krd
 {

@@ -1,3 +1,0 @@
-#include "app/CenterApplication.h"
-
-START_JUCE_APPLICATION (CenterApplication)

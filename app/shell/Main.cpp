@@ -1,0 +1,3 @@
+#include "app/shell/CenterApplication.h"
+
+START_JUCE_APPLICATION (CenterApplication)

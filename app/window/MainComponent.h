@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/library/ProductRecord.h"
+#include "app/look/CenterLook.h"
+#include "app/plus/PlusViewport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace krd
+{
+
+class ApiClient;
+struct ApiResponse;
+
+// The whole content of the main window: sidebar, top bar, sign-in form, page area, status line.
+// Built interactive (inside the window) or headless (for the render mode). Lives on the message
+// thread only; background work gets copies and posts its results back through safe pointers.
+class MainComponent : public juce::Component,
+                      public juce::Timer
+{
+public:
+    // What a background task hands to the message thread; moved, never shared.
+    struct Result
+    {
+        int httpStatus = 0;                   // of the last request the worker made; 0 for none
+        juce::var json;                       // its reply object
+        juce::String error;                   // its error text; empty on success
+        std::vector<ProductRecord> products;  // the new library; empty keeps the current one
+        bool signedIn = false;                // the client holds a token when the worker ends
+        bool leaveFreePage = false;
+        juce::String message;                 // status text; shown instead of error
+        juce::var club;                       // membership state reply
+        bool isClubResult = false;            // club is to be adopted
+        bool isPlusResult = false;
+        juce::String plusError;
+        juce::String videoTitle;
+    };
+
+    explicit MainComponent (bool interactive);
+    ~MainComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void updateSignInControls();
+    void applyLanguage();
+    void onLanguageChanged();
+
+    void timerCallback() override;
+
+private:
+    friend class MainComponentTestAccess;
+
+    // Frame (MainComponentFrame.cpp)
+    void selectPage (bool plus, bool club, bool free);
+    void layoutCards();
+    void openWebsite();
+    void revealDownloadsFolder();
+    juce::String pageTitle() const;
+    int pageMarkerTop() const;
+
+    // Background tasks (MainComponentTasks.cpp); one at a time, a request while one runs is dropped.
+    using TaskWorker = std::function<Result (ApiClient&)>;
+    void runBackendTask (juce::String statusText, TaskWorker worker);
+    static void runTaskJob (SafePointer<MainComponent> owner, ApiClient& client, const TaskWorker& worker);
+    void applyTaskResult (Result result);
+    void forgetPlusList();
+    void adoptSessionOutcome (const Result& result);
+    void startFollowUps (bool newSignIn, bool clubResult);
+
+    // Account (MainComponentAccount.cpp)
+    void submitSignIn();
+    void toggleSignInMode();
+    void signOut();
+    void refreshCurrentPage();
+
+    // Library pages (MainComponentLibrary.cpp)
+    void rebuildPage();
+    std::vector<size_t> libraryPageOrder() const;
+    std::unique_ptr<juce::Component> makeLibraryCard (size_t index, bool clubFresh);
+
+    // Downloads (MainComponentDownloads.cpp); the worker posts progress and stage back.
+    friend class DownloadProductTask;
+    void startDownload (int index, bool downloadOnly, bool viaClub);
+    void showDownloadProgress (double value);
+    void showInstallStage (const juce::String& text);
+
+    // Timer and rescans (MainComponentTimer.cpp); the tick takes the foreground state and the
+    // clock as arguments so that tests can drive it.
+    void runTimerTick (bool foreground, juce::int64 nowMillis);
+    void dropStaleClubConfirmation();
+    void startRescan();
+    static void rescanJob (SafePointer<MainComponent> owner, std::vector<ProductRecord> records);
+    void applyRescanResult (std::vector<ProductRecord> renewed);
+
+    // Membership
+    void checkClubStatus();
+
+    // Club PLUS
+    void loadPlusLibrary();
+    bool hasPlusVideos() const;
+
+    // Settings and update
+    void refreshSettingsPanel();
+
+    juce::TextButton plusButton { "Club PLUS" };
+    juce::ComboBox plusCategoryBox;
+    bool showPlus = false;
+    bool plusLoaded = false;
+    bool plusLoadOwed = false; // signed in on the Club PLUS page: the list loads after the membership
+    bool thumbnailPumpScheduled = false;
+    bool headless;
+    int plusGeneration = 0;
+    juce::String plusNotice;
+    juce::StringArray requestedThumbnails, thumbnailLru;
+    juce::ThreadPool thumbnailPool { 2 };
+    CenterLook look;
+    juce::Image logo;
+    juce::TextButton libraryButton, freeButton, clubButton;
+    juce::TextButton refreshButton;
+    juce::TextButton openDownloadsButton;
+    juce::TextButton signOutButton;
+    juce::TextButton websiteButton;
+    bool settingsOpen = false, updateCheckRunning = false, updateDownloadRunning = false;
+    juce::String updateNotice;
+    juce::ComboBox languageBox;
+    juce::TextButton submitButton;
+    juce::TextButton modeToggleButton;
+    juce::TextEditor identifierEditor;
+    juce::TextEditor passwordEditor;
+    juce::Label titleLabel, hintLabel;
+    juce::Label statusLabel;
+    double progress = 0.0;
+    juce::ProgressBar progressBar { progress };
+    PlusViewport viewport;
+    juce::Component pageContent;
+    std::vector<std::unique_ptr<juce::Component>> cards;
+    std::vector<ProductRecord> products;
+    std::shared_ptr<ApiClient> apiClient;
+    juce::ThreadPool backendPool { 1 };
+    juce::String pendingChallengeId, accountEmail;
+    bool rescanRunning = false, wasForeground = false;
+    juce::int64 lastAutoRefresh = 0;
+    juce::var clubState;
+    juce::uint64 clubCheckedAt = 0;
+    bool showClub = false;
+    bool busy = false;
+    bool signedIn = false;
+    bool showFree = false;
+    bool downloadRunning = false;
+    bool emailCodeMode = false;
+    bool isSpanish = true;
+    int languageId = 2;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};
+
+// Background tasks: a worker moves each response into its record, so the record describes the
+// last request made; that reply succeeded when its status is 2xx and it has no error text.
+void copyResponse (MainComponent::Result& result, ApiResponse&& response);
+bool replySucceeded (const MainComponent::Result& result);
+
+} // namespace krd

@@ -1,0 +1,93 @@
+#include "app/window/MainComponent.h"
+
+#include "app/club/ClubAccess.h"
+#include "app/library/Card.h"
+#include "app/library/CardButtons.h"
+#include "app/library/CardTexts.h"
+#include "services/catalogue/EmbeddedResources.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace krd
+{
+
+namespace
+{
+constexpr int libraryCardHeight = 140;
+
+void openInDefaultBrowser (const juce::URL& url)
+{
+    url.launchInDefaultBrowser();
+}
+
+void showReleaseNotesDialog (const juce::String& title, const juce::String& notes)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, notes, {}, nullptr, nullptr);
+}
+} // namespace
+
+void MainComponent::rebuildPage()
+{
+    cards.clear();
+
+    // The Club and Club PLUS pages have builders of their own.
+    if (showPlus || showClub)
+        return;
+
+    const auto width = viewport.getWidth() - 14;
+    const auto clubFresh = krd::isClubAccessFresh (signedIn, clubState, clubCheckedAt);
+    auto y = 0;
+
+    for (auto index : libraryPageOrder())
+    {
+        const auto& record = products[index];
+        if (record.info.belongsToLibrary (! record.installed.empty()) == showFree)
+            continue;
+
+        auto card = makeLibraryCard (index, clubFresh);
+        pageContent.addAndMakeVisible (*card);
+        card->setBounds (0, y, width, libraryCardHeight);
+        y += libraryCardHeight;
+        cards.push_back (std::move (card));
+    }
+
+    pageContent.setSize (width, juce::jmax (viewport.getHeight(), y));
+}
+
+std::vector<size_t> MainComponent::libraryPageOrder() const
+{
+    std::vector<size_t> order (products.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
+
+    if (showFree)
+        std::stable_partition (order.begin(), order.end(),
+                               [this] (size_t index) { return products[index].info.kind == "free"; });
+
+    return order;
+}
+
+std::unique_ptr<juce::Component> MainComponent::makeLibraryCard (size_t index, bool clubFresh)
+{
+    const auto& record = products[index];
+    const auto facts = workOutProductFacts (products, index, { signedIn, clubFresh, clubState });
+
+    auto card = std::make_unique<Card>();
+    card->title = record.info.name;
+    card->image = loadEmbeddedImage (record.info.boxImage);
+    card->badge = cardBadge (record, facts, isSpanish);
+    card->installedLine = cardInstalledLine (record, facts, isSpanish);
+    card->accountLine = cardAccountLine (record, facts, signedIn, isSpanish);
+    card->statusText = cardStatusText (facts.status, isSpanish);
+    card->statusColour = cardStatusColour (facts.status);
+
+    const CardActions actions {
+        [this, index = (int) index] (bool downloadOnly, bool viaClub) { startDownload (index, downloadOnly, viaClub); },
+        openInDefaultBrowser,
+        showReleaseNotesDialog
+    };
+    setUpCardButtons (*card, record, facts, { busy, signedIn, isSpanish }, actions);
+    return card;
+}
+
+} // namespace krd

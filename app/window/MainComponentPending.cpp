@@ -1,0 +1,12 @@
+#include "app/window/MainComponent.h"
+
+// Members whose work is not built yet: each moves to its own topic file when it is.
+namespace krd
+{
+
+void MainComponent::checkClubStatus() {}
+void MainComponent::loadPlusLibrary() {}
+bool MainComponent::hasPlusVideos() const { return false; }
+void MainComponent::refreshSettingsPanel() {}
+
+} // namespace krd

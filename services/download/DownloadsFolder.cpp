@@ -1,0 +1,59 @@
+#include "services/download/DownloadsFolder.h"
+
+namespace krd
+{
+
+namespace
+{
+    constexpr int maxDownloadNameLength = 180;
+
+    bool isAllowedNameCharacter (juce::juce_wchar c)
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c)
+            || c == ' ' || c == '-' || c == '.' || c == '_';
+    }
+
+    juce::String keepAllowedCharacters (const juce::String& text)
+    {
+        juce::String kept;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            auto c = p.getAndAdvance();
+
+            if (isAllowedNameCharacter (c))
+                kept += juce::String::charToString (c);
+        }
+
+        return kept;
+    }
+
+    bool hasPackageExtension (const juce::String& name)
+    {
+        auto lastDot = juce::jmax (0, name.lastIndexOfChar ('.'));
+        auto extension = name.substring (lastDot).toLowerCase();
+
+        return juce::StringArray { ".dmg", ".pkg", ".zip", ".exe", ".msi" }.contains (extension);
+    }
+}
+
+juce::File getDownloadsFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                      .getChildFile ("TOLVAK Software/Software Center/Downloads");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::String sanitiseDownloadName (const juce::String& name)
+{
+    auto lastSegment = name.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
+    auto kept = keepAllowedCharacters (lastSegment);
+
+    if (kept == "." || kept == ".." || kept.length() > maxDownloadNameLength)
+        return {};
+
+    return hasPackageExtension (kept) ? kept : juce::String();
+}
+
+} // namespace krd

@@ -1,0 +1,55 @@
+#include "tests/services/backend/ApiClientFixture.h"
+
+namespace krd::test
+{
+namespace
+{
+
+struct ReplyCase
+{
+    const char* label;
+    TestReply (*reply)();
+    int expectedStatus;
+    juce::String expectedError;
+    bool expectsObject;
+};
+
+class ApiClientReplies : public ApiClientTest,
+                         public ::testing::WithParamInterface<ReplyCase>
+{
+};
+
+TEST_P (ApiClientReplies, GiveStatusJsonAndErrorText)
+{
+    const auto& param = GetParam();
+    backend->script ("/club", param.reply());
+
+    const auto response = client->request ("GET", "/club", {});
+
+    EXPECT_EQ (response.status, param.expectedStatus);
+    EXPECT_EQ (response.error, param.expectedError);
+    EXPECT_EQ (response.json.getDynamicObject() != nullptr, param.expectsObject);
+}
+
+const juce::String notJson ("La API no ha devuelto JSON valido. El backend puede no estar instalado.");
+
+INSTANTIATE_TEST_SUITE_P (Replies, ApiClientReplies, ::testing::Values (
+    ReplyCase { "ok", [] { return TestReply().withJson (makeObject ({ { "active", true } })); }, 200, {}, true },
+    ReplyCase { "exactlyTheLimit", [] { return TestReply().withBodySize (1048576); }, 200, {}, true },
+    ReplyCase { "oneByteTooMany", [] { return TestReply().withBodySize (1048577); }, 200, "Respuesta demasiado grande.", false },
+    ReplyCase { "tooManyWithoutLength", [] { return TestReply().withBodySize (3000000).withoutContentLength(); }, 200, "Respuesta demasiado grande.", false },
+    ReplyCase { "notFoundWithoutMessage", [] { return TestReply().withStatus (404).withMessage ({}); }, 404, "Error del servidor (404).", true },
+    ReplyCase { "forbiddenWithMessage", [] { return TestReply().withStatus (403).withMessage (juce::String::fromUTF8 ("Suscripción caducada")); },
+                403, juce::String::fromUTF8 ("Suscripción caducada"), true },
+    ReplyCase { "numericMessage", [] { return TestReply().withStatus (500).withJson (makeObject ({ { "message", 42 } })); }, 500, "42", true },
+    ReplyCase { "redirectIsNotFollowed", [] { return TestReply().withStatus (302).withHeader ("Location", "https://example.com/").withJson (makeObject ({})); },
+                302, "Error del servidor (302).", true },
+    ReplyCase { "arrayBody", [] { return TestReply().withBody ("[1, 2, 3]").withContentType ("application/json"); }, 200, notJson, false },
+    ReplyCase { "htmlError", [] { return TestReply().withStatus (500).withBody ("<html>Fatal error</html>"); }, 500, notJson, false },
+    ReplyCase { "emptyBody", [] { return TestReply().withStatus (200).withBody ({}); }, 200, notJson, false },
+    ReplyCase { "truncatedBody", [] { return TestReply().withJson (makeObject ({ { "pad", juce::String::repeatedString ("x", 5000) } })).withContentLength (9000); },
+                200, "La solicitud se interrumpio o agoto su tiempo.", false }),
+    [] (const auto& info) { return std::string (info.param.label); });
+
+} // namespace
+} // namespace krd::test

@@ -1,0 +1,59 @@
+#include "services/download/DownloadsFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace krd
+{
+namespace
+{
+
+TEST (DownloadsFolderTest, IsCreatedBelowTheUserApplicationDataFolder)
+{
+    auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                        .getChildFile ("TOLVAK Software/Software Center/Downloads");
+
+    EXPECT_EQ (getDownloadsFolder(), expected);
+    EXPECT_TRUE (expected.isDirectory());
+}
+
+TEST (SanitiseDownloadNameTest, KeepsOnlySafePackageNames)
+{
+    struct Case
+    {
+        juce::String name;
+        juce::String expected;
+    };
+
+    const auto allowed180 = juce::String::repeatedString ("a", 176) + ".zip";
+    const auto allowed181 = juce::String::repeatedString ("a", 177) + ".zip";
+
+    const Case cases[] = {
+        { "Setup.exe", "Setup.exe" },
+        { "C:\\Users\\Ana\\Downloads\\Nembra Setup.exe", "Nembra Setup.exe" },
+        { "../../etc/Kalbrin.zip", "Kalbrin.zip" },
+        { "..\\..\\Windows\\System32\\evil.msi", "evil.msi" },
+        { "packages/mac/Rondel.pkg", "Rondel.pkg" },
+        { "Valdor (v1.2) [x64]_final-build.dmg", "Valdor v1.2 x64_final-build.dmg" },
+        { "a<b>:\"c|?*;%$.zip", "abc.zip" },
+        { juce::String::fromUTF8 ("Grivel\xe2\x80\x93" "1.0.exe"), "Grivel1.0.exe" },
+        { "SETUP.EXE", "SETUP.EXE" },
+        { "Lumbra.Msi", "Lumbra.Msi" },
+        { "setup.txt.exe", "setup.txt.exe" },
+        { "readme.txt", "" },
+        { "setup.exe.txt", "" },
+        { "installer", "" },
+        { "exe", "" },
+        { "setup.exe/", "" },
+        { ".", "" },
+        { "..", "" },
+        { "", "" },
+        { allowed180, allowed180 },
+        { allowed181, "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (sanitiseDownloadName (c.name), c.expected) << "name: " << c.name;
+}
+
+} // namespace
+} // namespace krd
