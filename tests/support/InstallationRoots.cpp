@@ -2,7 +2,7 @@
 
 #include "tests/support/UniqueTemporaryFolder.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace krd::test
 {
@@ -10,25 +10,12 @@ namespace krd::test
 InstallationRoots::InstallationRoots()
     : tree (makeUniqueTemporaryFolder ("krd-roots-"))
 {
-
     for (const char* name : { "CommonProgramW6432", "CommonProgramFiles", "LOCALAPPDATA", "ProgramW6432", "ProgramFiles" })
-    {
-        const char* value = std::getenv (name);
-        savedVariables.emplace_back (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
-        unset (name);
-    }
+        variables.emplace_back (name).unset();
 }
 
 InstallationRoots::~InstallationRoots()
 {
-    for (const auto& [name, value] : savedVariables)
-    {
-        if (value)
-            setenv (name.c_str(), value->c_str(), 1);
-        else
-            unsetenv (name.c_str());
-    }
-
     tree.deleteRecursively();
 }
 
@@ -46,12 +33,20 @@ void InstallationRoots::point (const char* variable, const juce::String& relativ
 
 void InstallationRoots::setText (const char* variable, const juce::String& value)
 {
-    setenv (variable, value.toRawUTF8(), 1);
+    this->variable (variable).set (value);
 }
 
 void InstallationRoots::unset (const char* variable)
 {
-    unsetenv (variable);
+    this->variable (variable).unset();
+}
+
+// Only the five root variables are ever changed, so each of them comes back at the end.
+const ScopedVariable& InstallationRoots::variable (const char* name) const
+{
+    auto found = std::find_if (variables.begin(), variables.end(), [name] (const auto& v) { return v.getName() == name; });
+    jassert (found != variables.end());
+    return *found;
 }
 
 } // namespace krd::test

@@ -2,10 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
+#include "tests/support/ScopedVariable.h"
+
+#include <list>
 
 namespace krd::test
 {
@@ -28,8 +27,10 @@ public:
     void unset (const char* variable);
 
 private:
+    const ScopedVariable& variable (const char* name) const;
+
     juce::File tree;
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedVariables;
+    std::list<ScopedVariable> variables;
 
     JUCE_DECLARE_NON_COPYABLE (InstallationRoots)
 };

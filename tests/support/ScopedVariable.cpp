@@ -5,13 +5,17 @@
 namespace krd::test
 {
 
-ScopedVariable::ScopedVariable (const char* variableName, const juce::String& value)
+ScopedVariable::ScopedVariable (const char* variableName)
     : name (variableName)
 {
     if (const auto* current = std::getenv (variableName))
         earlier = current;
+}
 
-    setenv (variableName, value.toRawUTF8(), 1);
+ScopedVariable::ScopedVariable (const char* variableName, const juce::String& value)
+    : ScopedVariable (variableName)
+{
+    set (value);
 }
 
 ScopedVariable::~ScopedVariable()
@@ -20,6 +24,16 @@ ScopedVariable::~ScopedVariable()
         setenv (name.c_str(), earlier->c_str(), 1);
     else
         unsetenv (name.c_str());
+}
+
+void ScopedVariable::set (const juce::String& value) const
+{
+    setenv (name.c_str(), value.toRawUTF8(), 1);
+}
+
+void ScopedVariable::unset() const
+{
+    unsetenv (name.c_str());
 }
 
 } // namespace krd::test

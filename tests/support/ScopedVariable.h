@@ -8,13 +8,18 @@
 namespace krd::test
 {
 
-// Sets one environment variable for the lifetime of the object; the earlier value (or its
-// absence) comes back afterwards.
+// Guards one environment variable: while the object lives a test may set or unset it, and its
+// earlier value (or its absence) comes back when the object goes.
 class ScopedVariable
 {
 public:
+    explicit ScopedVariable (const char* variableName);
     ScopedVariable (const char* variableName, const juce::String& value);
     ~ScopedVariable();
+
+    const std::string& getName() const { return name; }
+    void set (const juce::String& value) const;
+    void unset() const;
 
 private:
     std::string name;

@@ -24,21 +24,13 @@ namespace
         return juce::File (KRD_SOURCE_DIR).getChildFile ("tests/backend/server.py");
     }
 
-    std::optional<juce::String> currentCertFile()
-    {
-        if (auto* value = std::getenv ("SSL_CERT_FILE"))
-            return juce::String::fromUTF8 (value);
-
-        return std::nullopt;
-    }
-
 }
 
 const char* const TestBackend::apiBasePath = "/wp-json/krd-center/v1";
 
 TestBackend::TestBackend()
     : workFolder (makeUniqueTemporaryFolder ("krd-backend-")),
-      earlierCertFile (currentCertFile())
+      certFileVariable ("SSL_CERT_FILE")
 {
     if (! start())
         stop();
@@ -48,11 +40,6 @@ TestBackend::~TestBackend()
 {
     stop();
     workFolder.deleteRecursively();
-
-    if (earlierCertFile.has_value())
-        setenv ("SSL_CERT_FILE", earlierCertFile->toRawUTF8(), 1);
-    else
-        unsetenv ("SSL_CERT_FILE");
 }
 
 bool TestBackend::start()
@@ -166,7 +153,7 @@ juce::File TestBackend::caFile() const
 
 void TestBackend::trust() const
 {
-    setenv ("SSL_CERT_FILE", caPath.getFullPathName().toRawUTF8(), 1);
+    certFileVariable.set (caPath.getFullPathName());
 }
 
 void TestBackend::script (const juce::String& apiPath, const TestReply& reply)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/RecordedRequest.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TestReply.h"
 
 #include <juce_core/juce_core.h>
@@ -71,7 +72,7 @@ private:
     void writeRules() const;
 
     juce::File workFolder;
-    std::optional<juce::String> earlierCertFile;
+    ScopedVariable certFileVariable;
     pid_t serverPid = 0;
     int serverPort = 0;
     juce::File caPath;

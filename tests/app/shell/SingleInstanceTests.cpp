@@ -1,3 +1,5 @@
+#include "tests/support/ScopedVariable.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -43,12 +45,12 @@ protected:
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs a display (run under scripts/with-test-session.sh)";
 
-        // No backend: every request the window starts fails at once.
-        setenv ("KRD_CENTER_API_URL", "https://127.0.0.1:9/", 1);
         first = std::make_unique<AppProcess>();
         ASSERT_EQ (first->exitCodeWithin (2000), -1) << "the first instance did not stay open";
     }
 
+    // No backend: every request the window starts fails at once.
+    const krd::test::ScopedVariable apiUrl { "KRD_CENTER_API_URL", "https://127.0.0.1:9/" };
     std::unique_ptr<AppProcess> first;
 };
 

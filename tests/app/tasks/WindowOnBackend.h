@@ -4,44 +4,15 @@
 #include "services/backend/ApiClient.h"
 #include "tests/support/InstallationRoots.h"
 #include "tests/support/MainComponentTestAccess.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TestBackend.h"
 #include "tests/support/UiEvents.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace krd::test
 {
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* variableName, const juce::String& value) : name (variableName)
-    {
-        if (const auto* current = std::getenv (variableName))
-            earlier = current;
-
-        setenv (variableName, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (earlier.has_value())
-            setenv (name.c_str(), earlier->c_str(), 1);
-        else
-            unsetenv (name.c_str());
-    }
-
-private:
-    std::string name;
-    std::optional<std::string> earlier;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedEnvironment)
-};
 
 // A headless main window talking to a test backend of its own, with detection looking into an
 // empty tree and no stored session for that backend before or after the test.
@@ -110,7 +81,7 @@ protected:
 
     TestBackend backend;
     InstallationRoots roots;
-    ScopedEnvironment apiUrl { "KRD_CENTER_API_URL", backend.baseUrl() };
+    ScopedVariable apiUrl { "KRD_CENTER_API_URL", backend.baseUrl() };
     MainComponent component { false };
     mutable MainComponentTestAccess probe { component };
 };

@@ -31,23 +31,15 @@ namespace
 InstallSandbox::InstallSandbox()
     : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("krd-install-" + makeRandomHexName())),
       localAppData (root.getChildFile ("LocalAppData")),
-      downloads (root.getChildFile ("Downloads"))
+      downloads (root.getChildFile ("Downloads")),
+      localAppDataVariable ("LOCALAPPDATA", localAppData.getFullPathName())
 {
     downloads.createDirectory();
     localAppData.createDirectory();
-
-    hadLocalAppData = std::getenv ("LOCALAPPDATA") != nullptr;
-    previousLocalAppData = juce::SystemStats::getEnvironmentVariable ("LOCALAPPDATA", {});
-    setenv ("LOCALAPPDATA", localAppData.getFullPathName().toRawUTF8(), 1);
 }
 
 InstallSandbox::~InstallSandbox()
 {
-    if (hadLocalAppData)
-        setenv ("LOCALAPPDATA", previousLocalAppData.toRawUTF8(), 1);
-    else
-        unsetenv ("LOCALAPPDATA");
-
     root.deleteRecursively();
 }
 

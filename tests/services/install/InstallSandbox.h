@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/catalogue/ProductInfo.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/ZipBuilder.h"
 
 #include <juce_core/juce_core.h>
@@ -24,8 +25,7 @@ public:
     const juce::File downloads;
 
 private:
-    juce::String previousLocalAppData;
-    bool hadLocalAppData = false;
+    const ScopedVariable localAppDataVariable;
 
     JUCE_DECLARE_NON_COPYABLE (InstallSandbox)
 };

@@ -130,7 +130,7 @@ namespace
 
         for (auto value : { "", "relative/folder" })
         {
-            setenv ("LOCALAPPDATA", value, 1);
+            const test::ScopedVariable variable ("LOCALAPPDATA", value);
             EXPECT_EQ (installPackage (zip, lumbra, outcome, {}).getErrorMessage(),
                        "Windows no ha indicado la carpeta de instalacion del usuario.") << value;
         }

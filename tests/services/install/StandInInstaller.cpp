@@ -40,14 +40,8 @@ bool makeExecutable (const juce::File& file)
 }
 
 ScopedSearchPath::ScopedSearchPath (const juce::File& folder)
-    : previous (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    : path ("PATH", folder.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}))
 {
-    setenv ("PATH", (folder.getFullPathName() + ":" + previous).toRawUTF8(), 1);
-}
-
-ScopedSearchPath::~ScopedSearchPath()
-{
-    setenv ("PATH", previous.toRawUTF8(), 1);
 }
 
 } // namespace krd::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ScopedVariable.h"
+
 #include <juce_core/juce_core.h>
 
 namespace krd::test
@@ -31,10 +33,9 @@ class ScopedSearchPath
 {
 public:
     explicit ScopedSearchPath (const juce::File& folder);
-    ~ScopedSearchPath();
 
 private:
-    juce::String previous;
+    const ScopedVariable path;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedSearchPath)
 };
