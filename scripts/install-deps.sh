@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, every Debian package the build, the application and the tests need.
 # Idempotent: packages already present are skipped, and apt-get runs only when something is missing.
-# With --bench, also what the benchmarks in bench/ compare against.
+# With --bench, also what the benchmarks in bench/ compare against; with --media, the GStreamer
+# tools and encoders that scripts/make-plus-media.sh makes the test media with.
 set -euo pipefail
 
 packages=(
@@ -20,10 +21,14 @@ packages=(
   g++-mingw-w64-x86-64-posix
 )
 
-if [ "${1:-}" = "--bench" ]; then
-  # a real TLS server for the download benchmark, and the standard tools the others race
-  packages+=(nginx curl unzip)
-fi
+for option in "$@"; do
+  case "$option" in
+    # a real TLS server for the download benchmark, and the standard tools the others race
+    --bench) packages+=(nginx curl unzip) ;;
+    # gst-launch-1.0, x264enc (ugly) and voaacenc (bad)
+    --media) packages+=(gstreamer1.0-tools gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -23,6 +23,7 @@ A rule (every key but "id" and "path" optional):
   body_size      body: exactly this many bytes; valid JSON ({"products":[],"pad":"xx..."}) when
                  the size allows, else filler
   file           body: this file, streamed
+  bytes          body: these bytes (from a handler of endpoints_*.py only; JSON has no bytes)
   content_type   the Content-Type; null sends none. Defaults: JSON bodies application/json,
                  "body" text/plain, filler and files application/octet-stream
   headers        extra headers, [[name, value], ...], sent in this order after Content-Length
@@ -174,6 +175,8 @@ def body_of(reply):
     """The body of a reply and its default Content-Type."""
     if "file" in reply:
         return Body(path=reply["file"]), "application/octet-stream"
+    if "bytes" in reply:
+        return Body(reply["bytes"]), "application/octet-stream"
     if "body_size" in reply:
         data = json_of_size(reply["body_size"])
         return Body(data), "application/json" if data.startswith(b"{") else "application/octet-stream"
