@@ -14,7 +14,8 @@ scripts/make-plus-media.sh) with a thumbnail; the others serve pattern bytes (pa
 that any range can be checked: PATTERN (3,000,000 bytes), LARGE (64 MiB), TWO_USES (each token
 answers 2 media requests), DEAD_FIRST (the first token is dead at once, and a request with it
 waits until a second one with the same token arrives, so that two readers meet the same expired
-grant), RESIZED (the size of every grant after the first is one byte more). The access of the
+grant), ALWAYS_DEAD (every token is dead at once), RESIZED (each token answers one request, and the
+size of every grant after the first is one byte more). The access of the
 ids access_error_id(status, index) answers ACCESS_ERRORS[index - 1].
 """
 
@@ -62,6 +63,7 @@ TWO_USES_ID = "0c1100000000000000000003"
 DEAD_FIRST_ID = "0c1100000000000000000004"
 RESIZED_ID = "0c1100000000000000000005"
 LARGE_ID = "0c1100000000000000000006"
+ALWAYS_DEAD_ID = "0c1100000000000000000007"
 
 # (status, code) of the access replies the client tells apart, and a few it does not.
 ACCESS_ERRORS = [
@@ -253,6 +255,7 @@ add_video(LARGE_ID, "Patrón de 64 MiB", pattern_bytes, 64 * 1024 * 1024, listed
 add_video(TWO_USES_ID, "Permiso de dos lecturas", pattern_bytes, 10000, listed=False, token_uses=(2,))
 add_video(DEAD_FIRST_ID, "Primer permiso caducado", pattern_bytes, 10000, listed=False,
           token_uses=(0, None), rendezvous=True)
-add_video(RESIZED_ID, "Tamaño cambiante", pattern_bytes, 10000, listed=False, extra_sizes=1)
+add_video(ALWAYS_DEAD_ID, "Permiso siempre caducado", pattern_bytes, 10000, listed=False, token_uses=(0,))
+add_video(RESIZED_ID, "Tamaño cambiante", pattern_bytes, 10000, listed=False, token_uses=(1,), extra_sizes=1)
 for index, (status, code) in enumerate(ACCESS_ERRORS, start=1):
     add_video(access_error_id(status, index), code, pattern_bytes, 10000, listed=False, error=(status, code))

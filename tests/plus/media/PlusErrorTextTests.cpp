@@ -11,18 +11,10 @@ struct ErrorCase
 {
     const char* label;
     int status;
-    juce::var reply;
+    const char* replyJson; // nullptr: no reply
     const char* english;
     const char* spanish;
 };
-
-juce::var withCode (const char* code)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("code", code);
-    object->setProperty ("message", "Mensaje del servidor");
-    return object;
-}
 
 const char* const expiredAccessEn = "Video access has expired. Try playing again.";
 const char* const expiredAccessEs = "El permiso temporal del vídeo ha caducado. Reintenta la reproducción.";
@@ -46,7 +38,7 @@ TEST_P (PlusErrorText, TakesTheFirstRowOfStatusAndCode)
     const auto& param = GetParam();
     ApiResponse response;
     response.status = param.status;
-    response.json = param.reply;
+    response.json = param.replyJson != nullptr ? juce::JSON::parse (param.replyJson) : juce::var();
     response.error = "ignored transport text";
 
     EXPECT_EQ (plusErrorMessage (response, false), juce::String::fromUTF8 (param.english));
@@ -54,39 +46,39 @@ TEST_P (PlusErrorText, TakesTheFirstRowOfStatusAndCode)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PlusErrorText, ::testing::Values (
-    ErrorCase { "expiredMediaAccess",   401, withCode ("media_access_expired"), expiredAccessEn, expiredAccessEs },
-    ErrorCase { "expiredCodeInCapitals", 401, withCode ("MEDIA_ACCESS_EXPIRED"), sessionEn, sessionEs },
-    ErrorCase { "expiredSession",       401, withCode ("rest_not_logged_in"), sessionEn, sessionEs },
-    ErrorCase { "sessionWithoutReply",  401, juce::var(), sessionEn, sessionEs },
-    ErrorCase { "plusExpired",          403, withCode ("plus_expired"),
+    ErrorCase { "expiredMediaAccess",   401, R"({"code": "media_access_expired", "message": "Mensaje del servidor"})", expiredAccessEn, expiredAccessEs },
+    ErrorCase { "expiredCodeInCapitals", 401, R"({"code": "MEDIA_ACCESS_EXPIRED", "message": "Mensaje del servidor"})", sessionEn, sessionEs },
+    ErrorCase { "expiredSession",       401, R"({"code": "rest_not_logged_in", "message": "Mensaje del servidor"})", sessionEn, sessionEs },
+    ErrorCase { "sessionWithoutReply",  401, nullptr, sessionEn, sessionEs },
+    ErrorCase { "plusExpired",          403, R"({"code": "plus_expired", "message": "Mensaje del servidor"})",
                 "Your Club PLUS subscription has expired. Check your account.",
                 "Tu suscripción Club PLUS ha caducado. Revisa su estado en tu cuenta." },
-    ErrorCase { "plusInactive",         403, withCode ("plus_inactive"),
+    ErrorCase { "plusInactive",         403, R"({"code": "plus_inactive", "message": "Mensaje del servidor"})",
                 "Your Club PLUS subscription is cancelled.",
                 "Tu suscripción Club PLUS está cancelada." },
-    ErrorCase { "pilotForbidden",       403, withCode ("pilot_forbidden"),
+    ErrorCase { "pilotForbidden",       403, R"({"code": "pilot_forbidden", "message": "Mensaje del servidor"})",
                 "This account is not authorised for the PLUS video pilot.",
                 "Esta cuenta no está autorizada para el piloto de vídeos PLUS." },
-    ErrorCase { "forbiddenOtherCode",   403, withCode ("rest_forbidden"), noPlusEn, noPlusEs },
-    ErrorCase { "forbiddenNoCode",      403, juce::var(), noPlusEn, noPlusEs },
-    ErrorCase { "codeOfAnArray",        403, juce::Array<juce::var> { "plus_expired" }, noPlusEn, noPlusEs },
-    ErrorCase { "noRoute",              404, withCode ("rest_no_route"),
+    ErrorCase { "forbiddenOtherCode",   403, R"({"code": "rest_forbidden", "message": "Mensaje del servidor"})", noPlusEn, noPlusEs },
+    ErrorCase { "forbiddenNoCode",      403, nullptr, noPlusEn, noPlusEs },
+    ErrorCase { "codeOfAnArray",        403, R"(["plus_expired"])", noPlusEn, noPlusEs },
+    ErrorCase { "noRoute",              404, R"({"code": "rest_no_route", "message": "Mensaje del servidor"})",
                 "The video API is missing on the server. Update KRD Club PLUS Videos to 0.2.0 and refresh.",
                 "El servidor aún no tiene la API de vídeos. Actualiza KRD Club PLUS Videos a 0.2.0 y pulsa Actualizar." },
-    ErrorCase { "videoMissing",         404, withCode ("video_not_found"), missingEn, missingEs },
-    ErrorCase { "unsupportedFormat",    415, juce::var(),
+    ErrorCase { "videoMissing",         404, R"({"code": "video_not_found", "message": "Mensaje del servidor"})", missingEn, missingEs },
+    ErrorCase { "unsupportedFormat",    415, nullptr,
                 "Unsupported video format. Use MP4 H.264/AAC; H.265 requires system support.",
                 "Formato de vídeo incompatible. Utiliza MP4 H.264/AAC; H.265 requiere soporte del sistema." },
-    ErrorCase { "dependenciesMissing",  503, withCode ("plus_dependencies_unavailable"),
+    ErrorCase { "dependenciesMissing",  503, R"({"code": "plus_dependencies_unavailable", "message": "Mensaje del servidor"})",
                 "The video API is installed, but KRD Center API or KRD Club Pilot Add-on is inactive in WordPress.",
                 "La API de vídeos está instalada, pero falta activar KRD Center API o KRD Club Pilot Add-on en WordPress." },
-    ErrorCase { "unavailableOtherCode", 503, withCode ("maintenance"), serverEn, serverEs },
-    ErrorCase { "tooManyRequests",      429, withCode ("plus_expired"), waitEn, waitEs },
-    ErrorCase { "noReply",              0, juce::var(), unreachableEn, unreachableEs },
-    ErrorCase { "successReportedFailed", 200, juce::var(), unreachableEn, unreachableEs },
-    ErrorCase { "redirect",             301, juce::var(), unreachableEn, unreachableEs },
-    ErrorCase { "lastBelow500",         499, withCode ("plus_expired"), unreachableEn, unreachableEs },
-    ErrorCase { "internalError",        500, juce::var(), serverEn, serverEs }),
+    ErrorCase { "unavailableOtherCode", 503, R"({"code": "maintenance", "message": "Mensaje del servidor"})", serverEn, serverEs },
+    ErrorCase { "tooManyRequests",      429, R"({"code": "plus_expired", "message": "Mensaje del servidor"})", waitEn, waitEs },
+    ErrorCase { "noReply",              0, nullptr, unreachableEn, unreachableEs },
+    ErrorCase { "successReportedFailed", 200, nullptr, unreachableEn, unreachableEs },
+    ErrorCase { "redirect",             301, nullptr, unreachableEn, unreachableEs },
+    ErrorCase { "lastBelow500",         499, R"({"code": "plus_expired", "message": "Mensaje del servidor"})", unreachableEn, unreachableEs },
+    ErrorCase { "internalError",        500, nullptr, serverEn, serverEs }),
     [] (const auto& info) { return std::string (info.param.label); });
 
 } // namespace
