@@ -1,4 +1,5 @@
 #include "platform/CredentialStore.h"
+#include "plus/catalogue/PlusCatalogue.h"
 #include "plus/media/MediaAccessReply.h"
 #include "plus/media/MediaFetch.h"
 #include "plus/media/ThumbnailCheck.h"
@@ -119,6 +120,21 @@ TEST_F (MediaFetch, ReadsARangeWithTheFiveHeadersOfTheMediaEndpoint)
             ours.add (name.toLowerCase());
 
     EXPECT_EQ (ours.joinIntoString (","), "authorization,range,accept,cache-control,accept-encoding");
+}
+
+TEST_F (MediaFetch, TheCatalogueOfTheBackendListsItsVideos)
+{
+    grantFor (plusVideos::clip); // signs the client in
+    const auto reply = client->request ("GET", "/club/plus/videos", {});
+    std::vector<PlusVideo> videos;
+
+    ASSERT_TRUE (parsePlusCatalogue (reply.json, videos).wasOk());
+
+    ASSERT_EQ (videos.size(), 2u);
+    EXPECT_EQ (videos[0].id, plusVideos::clip);
+    EXPECT_TRUE (videos[0].thumbnailAvailable);
+    EXPECT_EQ (videos[1].id, plusVideos::pattern);
+    EXPECT_FALSE (videos[1].thumbnailAvailable);
 }
 
 TEST_F (MediaFetch, ReadsTheLastByteAlone)
