@@ -66,6 +66,18 @@ namespace
         return plusErrorMessage ({}, spanish);
     }
 
+    juce::String noSeekingError (bool spanish)
+    {
+        return spanish ? juce::String::fromUTF8 ("El servidor no permite avanzar por el vídeo. Comprueba HTTP Range en el hosting.")
+                       : juce::String ("The server does not support video seeking. Check HTTP Range on the hosting.");
+    }
+
+    juce::String incompatibleReplyError (bool spanish)
+    {
+        return spanish ? juce::String::fromUTF8 ("El servidor devolvió una respuesta de vídeo incompatible.")
+                       : juce::String ("The server returned an incompatible video response.");
+    }
+
     void readRange (HttpStream& stream, juce::int64 first, juce::int64 last, bool spanish, MediaChunk& chunk)
     {
         const auto wanted = (size_t) (last - first + 1);
@@ -132,11 +144,9 @@ namespace
         else if (! connected)
             chunk.error = connectionError (spanish);
         else if (status != 206)
-            chunk.error = spanish ? juce::String::fromUTF8 ("El servidor no permite avanzar por el vídeo. Comprueba HTTP Range en el hosting.")
-                                  : juce::String ("The server does not support video seeking. Check HTTP Range on the hosting.");
+            chunk.error = noSeekingError (spanish);
         else if (! isExpectedReply (stream, access, first, last))
-            chunk.error = spanish ? juce::String::fromUTF8 ("El servidor devolvió una respuesta de vídeo incompatible.")
-                                  : juce::String ("The server returned an incompatible video response.");
+            chunk.error = incompatibleReplyError (spanish);
         else
             readRange (stream, first, last, spanish, chunk);
     }
