@@ -1,5 +1,7 @@
 #include "tests/support/ScopedVariable.h"
 
+#include "tests/support/TestProcess.h"
+
 #include <cstdlib>
 
 namespace krd::test
@@ -21,19 +23,19 @@ ScopedVariable::ScopedVariable (const char* variableName, const juce::String& va
 ScopedVariable::~ScopedVariable()
 {
     if (earlier.has_value())
-        setenv (name.c_str(), earlier->c_str(), 1);
+        setEnvironmentVariable (name, *earlier);
     else
-        unsetenv (name.c_str());
+        unsetEnvironmentVariable (name);
 }
 
 void ScopedVariable::set (const juce::String& value) const
 {
-    setenv (name.c_str(), value.toRawUTF8(), 1);
+    setEnvironmentVariable (name, value.toStdString());
 }
 
 void ScopedVariable::unset() const
 {
-    unsetenv (name.c_str());
+    unsetEnvironmentVariable (name);
 }
 
 } // namespace krd::test

@@ -1,22 +1,19 @@
 #include "tests/support/UniqueTemporaryFolder.h"
 
-#include <cstdlib>
-#include <string>
+#include "services/common/RandomName.h"
 
 namespace krd::test
 {
 
 juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
 {
-    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile (prefix + "XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
+    // 128 random bits: no other run picks the same name.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + makeRandomHexName());
 
-    if (mkdtemp (pattern.data()) == nullptr)
+    if (folder.exists() || ! folder.createDirectory())
         return {};
 
-    return juce::File (juce::String (pattern));
+    return folder;
 }
 
 } // namespace krd::test
