@@ -27,7 +27,14 @@ target_include_directories(krd_juce SYSTEM INTERFACE $<TARGET_PROPERTY:krd_juce,
 # JUCE's own sources are not ours to warn about.
 target_compile_options(krd_juce PRIVATE -w)
 set_target_properties(krd_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
-if(NOT WIN32)
-    # Debian builds JUCE against the system's zlib, libpng, libjpeg and libcurl.
+# Debian builds JUCE against the system's zlib, libpng and libjpeg (and libcurl on Linux); for
+# Windows they are static libraries built beforehand (scripts/prepare-windows-deps.sh).
+if(WIN32)
+    set(ZLIB_USE_STATIC_LIBS ON)  # no DLLs beside the program
+    find_package(ZLIB REQUIRED)
+    find_package(PNG REQUIRED)
+    find_package(JPEG REQUIRED)
+    target_link_libraries(krd_juce PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+else()
     target_link_libraries(krd_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
 endif()

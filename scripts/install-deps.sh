@@ -2,7 +2,8 @@
 # Installs, with apt-get, every Debian package the build, the application and the tests need.
 # Idempotent: packages already present are skipped, and apt-get runs only when something is missing.
 # With --bench, also what the benchmarks in bench/ compare against; with --media, the GStreamer
-# tools and encoders that scripts/make-plus-media.sh makes the test media with.
+# tools and encoders that scripts/make-plus-media.sh makes the test media with; with --windows,
+# what the Windows build and its tests under Wine need.
 set -euo pipefail
 
 packages=(
@@ -27,6 +28,8 @@ for option in "$@"; do
     --bench) packages+=(nginx curl unzip) ;;
     # gst-launch-1.0, x264enc (ugly) and voaacenc (bad)
     --media) packages+=(gstreamer1.0-tools gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad) ;;
+    # the libraries' sources and their build tools, zlib for mingw, and Wine to run the result
+    --windows) packages+=(dpkg-dev autoconf automake libtool nasm libz-mingw-w64-dev wine wine64) ;;
   esac
 done
 

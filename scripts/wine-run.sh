@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of its own (WINEPREFIX must name it), never the
+# default prefix in the home folder. The prefix is made on first use; runs side by side wait for it.
+set -euo pipefail
+: "${WINEPREFIX:?WINEPREFIX must name a private Wine prefix}"
+export WINEPREFIX
+export WINEDEBUG=${WINEDEBUG:--all}
+# No .NET or HTML engine downloads when the prefix is made: there is no network.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+mkdir -p "$WINEPREFIX"
+(
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        "$wine" wineboot --init >/dev/null 2>&1
+        "$(dirname "$wine")/wineserver" --wait 2>/dev/null || wineserver --wait 2>/dev/null || true
+    fi
+) 9>"$WINEPREFIX.lock"
+exec "$wine" "$@"
