@@ -6,26 +6,35 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 set(support ${CMAKE_CURRENT_SOURCE_DIR}/support)
 add_library(krd_test_support STATIC
     ${support}/TestMain.cpp ${support}/ScopedVariable.cpp ${support}/UniqueTemporaryFolder.cpp
-    ${support}/PeImageBuilder.cpp ${support}/windows/TestProcessWindows.cpp)
+    ${support}/PeImageBuilder.cpp ${support}/InstallationRoots.cpp ${support}/ZipBuilder.cpp
+    ${support}/windows/TestProcessWindows.cpp)
 target_include_directories(krd_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(krd_test_support PRIVATE ${KRD_WARNINGS})
 # Wine sees the host's files on drive Z:.
-target_compile_definitions(krd_test_support PUBLIC KRD_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
+target_compile_definitions(krd_test_support PUBLIC
+    KRD_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}"
+    KRD_APP_PATH="Z:$<TARGET_FILE:KRDSoftwareCenter>")
 target_link_libraries(krd_test_support PUBLIC krd_app gtest)
 
 add_executable(krd_exit_with ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/ExitWith.cpp)
 
-# ctest name -> its sources
-set(KRD_WINDOWS_TEST_PROGRAMS platform/windows services/guards services/common)
+# Test folders whose code and fixtures build for Windows, each one program as in the Linux build,
+# and the Windows platform program, which also takes the portable tests of tests/platform.
+set(KRD_WINDOWS_TEST_DIRS
+    services/guards services/common services/catalogue services/detection
+    app/look app/library app/club app/shell plus/catalogue)
+foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
+    file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+endforeach()
+list(APPEND KRD_WINDOWS_TEST_DIRS platform/windows)
 set(KRD_TEST_SOURCES_platform/windows
-    platform/windows/WindowsPlatformTests.cpp platform/CredentialStoreTests.cpp platform/PeVersionResourceTests.cpp)
-set(KRD_TEST_SOURCES_services/guards services/guards/GuardTests.cpp)
-set(KRD_TEST_SOURCES_services/common services/common/RandomNameTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsPlatformTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/CredentialStoreTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp)
 
-foreach(name IN LISTS KRD_WINDOWS_TEST_PROGRAMS)
+foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     string(REPLACE "/" "_" program test_${name})
-    list(TRANSFORM KRD_TEST_SOURCES_${name} PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
-    add_executable(${program} ${sources})
+    add_executable(${program} ${KRD_TEST_SOURCES_${name}})
     target_compile_options(${program} PRIVATE ${KRD_WARNINGS})
     target_link_libraries(${program} PRIVATE krd_test_support)
     add_test(NAME windows/${name} COMMAND ${program})

@@ -76,8 +76,12 @@ protected:
     {
         std::vector<std::string> lines;
 
+        // One separator for both platforms, so that the expected paths read the same.
         for (const auto& item : items)
-            lines.push_back ((item.format + " " + item.version + " " + item.path.getRelativePathFrom (roots.folder (""))).toStdString());
+        {
+            const auto path = item.path.getRelativePathFrom (roots.folder ("")).replaceCharacter ('\\', '/');
+            lines.push_back ((item.format + " " + item.version + " " + path).toStdString());
+        }
 
         return lines;
     }
