@@ -28,8 +28,9 @@ for option in "$@"; do
     --bench) packages+=(nginx curl unzip) ;;
     # gst-launch-1.0, x264enc (ugly) and voaacenc (bad)
     --media) packages+=(gstreamer1.0-tools gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad) ;;
-    # the libraries' sources and their build tools, zlib for mingw, and Wine to run the result
-    --windows) packages+=(dpkg-dev autoconf automake libtool nasm libz-mingw-w64-dev wine wine64) ;;
+    # the libraries' sources and their build tools, zlib for mingw, Wine to run the result, and
+    # wixl to make the MSI package its tests install
+    --windows) packages+=(dpkg-dev autoconf automake libtool nasm libz-mingw-w64-dev wine wine64 wixl) ;;
   esac
 done
 

@@ -29,6 +29,7 @@ endforeach()
 list(APPEND KRD_WINDOWS_TEST_DIRS platform/windows)
 set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsPlatformTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsInstallerTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CredentialStoreTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp)
 
@@ -41,6 +42,25 @@ foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     set_tests_properties(windows/${name} PROPERTIES TIMEOUT 600 ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
 endforeach()
 
-add_dependencies(test_platform_windows krd_exit_with)
+# Fixtures of the Windows platform tests: a stand-in program, an MSI package made with wixl, and a
+# folder behind a symbolic link of the host.
+find_program(KRD_WIXL wixl REQUIRED)
+set(msi_folder ${CMAKE_CURRENT_BINARY_DIR}/msi)
+file(WRITE ${msi_folder}/readme.txt "installed by msiexec\n")
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/fixtures/TestPackage.wxs ${msi_folder}/TestPackage.wxs COPYONLY)
+add_custom_command(OUTPUT ${msi_folder}/TestPackage.msi
+    COMMAND ${KRD_WIXL} -a x64 TestPackage.wxs -o TestPackage.msi
+    WORKING_DIRECTORY ${msi_folder}
+    DEPENDS ${msi_folder}/TestPackage.wxs)
+add_custom_target(krd_test_msi DEPENDS ${msi_folder}/TestPackage.msi)
+
+set(reparse_folder ${CMAKE_CURRENT_BINARY_DIR}/reparse)
+file(MAKE_DIRECTORY ${reparse_folder}/target)
+file(CREATE_LINK ${reparse_folder}/target ${reparse_folder}/link SYMBOLIC)
+
+add_dependencies(test_platform_windows krd_exit_with krd_test_msi)
 target_compile_definitions(test_platform_windows PRIVATE
-    KRD_EXIT_WITH_PATH="Z:$<TARGET_FILE:krd_exit_with>")
+    KRD_EXIT_WITH_PATH="Z:$<TARGET_FILE:krd_exit_with>"
+    KRD_TEST_MSI_PATH="Z:${msi_folder}/TestPackage.msi"
+    KRD_REPARSE_LINK_PATH="Z:${reparse_folder}/link"
+    KRD_REPARSE_TARGET_PATH="Z:${reparse_folder}/target")
