@@ -22,7 +22,7 @@ add_executable(krd_exit_with ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper
 # and the Windows platform program, which also takes the portable tests of tests/platform.
 set(KRD_WINDOWS_TEST_DIRS
     services/guards services/common services/catalogue services/detection
-    app/look app/library app/club app/shell plus/catalogue)
+    app/look app/library app/club app/shell app/render plus/catalogue)
 foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
     file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
 endforeach()

@@ -1,5 +1,6 @@
 #include "app/shell/CenterApplication.h"
 
+#include "app/render/RenderRun.h"
 #include "app/shell/RenderArgument.h"
 #include "app/window/MainComponent.h"
 #include "services/catalogue/BuildSettings.h"
@@ -39,10 +40,10 @@ void CenterApplication::initialise (const juce::String&)
 {
     const auto parameter = firstCommandLineParameter();
 
+    // A render run does all its work here and quits before the message loop runs anything else.
     if (krd::isRenderArgument (parameter))
     {
-        // The render mode is not built yet: a render start writes nothing and quits.
-        setApplicationReturnValue (0);
+        setApplicationReturnValue (krd::runRenderMode (parameter));
         quit();
         return;
     }

@@ -106,6 +106,13 @@ private:
     // Settings and update
     void refreshSettingsPanel();
 
+    // Render mode (app/render/): fixtures and page states of a headless run, with their checks.
+    friend int runRenderMode (const juce::String& parameter);
+    void refreshPage();
+    bool renderUpdatesFixture (bool offline, bool clubForm);
+    bool renderFxFixture (bool clubForm);
+    void keepFreeProductsOnly();
+
     juce::TextButton plusButton { "Club PLUS" };
     juce::ComboBox plusCategoryBox;
     bool showPlus = false;

@@ -49,6 +49,7 @@ public:
     juce::uint64& clubCheckedAt()      { return component.clubCheckedAt; }
 
     void rebuildPage()                 { component.rebuildPage(); }
+    void keepFreeProductsOnly()        { component.keepFreeProductsOnly(); }
 
     double& progress()                 { return component.progress; }
     bool& rescanRunning()              { return component.rescanRunning; }
