@@ -19,7 +19,8 @@ bool isUnsafeZipPath (const juce::String& path)
 {
     auto normalised = path.replaceCharacter ('\\', '/');
 
-    if (normalised.startsWithChar ('/') || normalised.containsChar (':'))
+    // "~" and "~name" lead to home folders once the path reaches juce::File.
+    if (normalised.startsWithChar ('/') || normalised.startsWithChar ('~') || normalised.containsChar (':'))
         return true;
 
     for (auto& segment : juce::StringArray::fromTokens (normalised, "/", {}))

@@ -28,6 +28,23 @@ namespace
         return ~crc;
     }
 
+    juce::MemoryBlock toBytes (const juce::String& text)
+    {
+        return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    }
+
+    juce::MemoryBlock deflate (const juce::MemoryBlock& data)
+    {
+        juce::MemoryOutputStream compressed;
+
+        {
+            juce::GZIPCompressorOutputStream deflater (compressed, 9, juce::GZIPCompressorOutputStream::windowBitsRaw);
+            deflater.write (data.getData(), data.getSize());
+        }
+
+        return compressed.getMemoryBlock();
+    }
+
     void writeShort (juce::MemoryOutputStream& out, int value) { out.writeShort ((short) value); }
     void writeInt (juce::MemoryOutputStream& out, juce::uint32 value) { out.writeInt ((int) value); }
 }
@@ -35,8 +52,9 @@ namespace
 ZipBuilder& ZipBuilder::add (const juce::String& name, const juce::MemoryBlock& data, juce::uint32 unixMode)
 {
     Entry entry;
-    entry.name = name;
+    entry.name = toBytes (name);
     entry.data = data;
+    entry.stored = data;
     entry.declaredSize = (juce::uint32) data.getSize();
     entry.externalAttributes = unixMode << 16;
     entries.push_back (entry);
@@ -50,7 +68,7 @@ ZipBuilder& ZipBuilder::addFile (const juce::String& name, const juce::MemoryBlo
 
 ZipBuilder& ZipBuilder::addFile (const juce::String& name, const juce::String& content)
 {
-    return addFile (name, juce::MemoryBlock (content.toRawUTF8(), content.getNumBytesAsUTF8()));
+    return addFile (name, toBytes (content));
 }
 
 ZipBuilder& ZipBuilder::addFolder (const juce::String& name)
@@ -62,13 +80,28 @@ ZipBuilder& ZipBuilder::addFolder (const juce::String& name)
 
 ZipBuilder& ZipBuilder::addSymbolicLink (const juce::String& name, const juce::String& target)
 {
-    return add (name, juce::MemoryBlock (target.toRawUTF8(), target.getNumBytesAsUTF8()), symbolicLinkMode);
+    return add (name, toBytes (target), symbolicLinkMode);
 }
 
 ZipBuilder& ZipBuilder::withDeclaredSize (juce::uint32 size)
 {
     jassert (! entries.empty());
     entries.back().declaredSize = size;
+    return *this;
+}
+
+ZipBuilder& ZipBuilder::withRawName (const juce::MemoryBlock& name)
+{
+    jassert (! entries.empty());
+    entries.back().name = name;
+    return *this;
+}
+
+ZipBuilder& ZipBuilder::deflated()
+{
+    jassert (! entries.empty());
+    entries.back().stored = deflate (entries.back().data);
+    entries.back().isDeflated = true;
     return *this;
 }
 
@@ -80,13 +113,14 @@ bool ZipBuilder::writeTo (const juce::File& zip) const
     {
         auto offset = (juce::uint32) archive.getPosition();
         auto crc = crc32 (entry.data);
-        auto nameBytes = (int) entry.name.getNumBytesAsUTF8();
-        auto storedSize = (juce::uint32) entry.data.getSize();
+        auto nameBytes = (int) entry.name.getSize();
+        auto storedSize = (juce::uint32) entry.stored.getSize();
+        auto method = entry.isDeflated ? 8 : 0;
 
         writeInt (archive, 0x04034b50);
         writeShort (archive, versionNeeded);
         writeShort (archive, utf8NamesFlag);
-        writeShort (archive, 0);                 // stored
+        writeShort (archive, method);
         writeShort (archive, 0);                 // time
         writeShort (archive, 0x21);              // date: 1 January 1980
         writeInt (archive, crc);
@@ -94,14 +128,14 @@ bool ZipBuilder::writeTo (const juce::File& zip) const
         writeInt (archive, entry.declaredSize);
         writeShort (archive, nameBytes);
         writeShort (archive, 0);
-        archive.write (entry.name.toRawUTF8(), (size_t) nameBytes);
-        archive.write (entry.data.getData(), entry.data.getSize());
+        archive.write (entry.name.getData(), entry.name.getSize());
+        archive.write (entry.stored.getData(), entry.stored.getSize());
 
         writeInt (directory, 0x02014b50);
         writeShort (directory, madeByUnix);
         writeShort (directory, versionNeeded);
         writeShort (directory, utf8NamesFlag);
-        writeShort (directory, 0);
+        writeShort (directory, method);
         writeShort (directory, 0);
         writeShort (directory, 0x21);
         writeInt (directory, crc);
@@ -114,7 +148,7 @@ bool ZipBuilder::writeTo (const juce::File& zip) const
         writeShort (directory, 0);               // internal attributes
         writeInt (directory, entry.externalAttributes);
         writeInt (directory, offset);
-        directory.write (entry.name.toRawUTF8(), (size_t) nameBytes);
+        directory.write (entry.name.getData(), entry.name.getSize());
     }
 
     auto directoryOffset = (juce::uint32) archive.getPosition();

@@ -7,8 +7,8 @@
 namespace krd::test
 {
 
-/** Writes stored (uncompressed) ZIP archives entry by entry, with whatever names, declared
-    sizes and file types a test needs, including ones no well-behaved archiver would produce.
+/** Writes ZIP archives entry by entry, stored or deflated, with whatever names, declared sizes
+    and file types a test needs, including ones no well-behaved archiver would produce.
 */
 class ZipBuilder
 {
@@ -21,15 +21,23 @@ public:
     // Declares another uncompressed size for the entry added last; its stored bytes stay as they are.
     ZipBuilder& withDeclaredSize (juce::uint32 size);
 
+    // Gives the entry added last these name bytes, as they are, text or not.
+    ZipBuilder& withRawName (const juce::MemoryBlock& name);
+
+    // Stores the entry added last deflated instead of as it is.
+    ZipBuilder& deflated();
+
     bool writeTo (const juce::File& zip) const;
 
 private:
     struct Entry
     {
-        juce::String name;
+        juce::MemoryBlock name;
         juce::MemoryBlock data;
+        juce::MemoryBlock stored;
         juce::uint32 declaredSize = 0;
         juce::uint32 externalAttributes = 0;
+        bool isDeflated = false;
     };
 
     ZipBuilder& add (const juce::String& name, const juce::MemoryBlock& data, juce::uint32 unixMode);

@@ -11,11 +11,11 @@ namespace
     std::atomic<unsigned long long> failingCalls { 0 };
     std::atomic<int> killingCall { 0 };
 
-    using RenameFunction = int (*) (const char*, const char*);
+    using RenameFunction = int (*) (int, const char*, int, const char*, unsigned int);
 
     RenameFunction realRename()
     {
-        static auto function = reinterpret_cast<RenameFunction> (dlsym (RTLD_NEXT, "rename"));
+        static auto function = reinterpret_cast<RenameFunction> (dlsym (RTLD_NEXT, "renameat2"));
         return function;
     }
 }
@@ -42,8 +42,8 @@ void RenameFaults::disarm()
 
 } // namespace krd::test
 
-// Interposes the C library's rename for this program (libstdc++ and JUCE call it by name).
-extern "C" int rename (const char* from, const char* to)
+// Interposes the C library's renameat2 for this program (the installer's renames call it by name).
+extern "C" int renameat2 (int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
 {
     if (failingCalls != 0 || killingCall != 0)
     {
@@ -59,5 +59,5 @@ extern "C" int rename (const char* from, const char* to)
         }
     }
 
-    return realRename() (from, to);
+    return realRename() (fromFolder, from, toFolder, to, flags);
 }

@@ -5,7 +5,7 @@
 namespace krd::test
 {
 
-/** Fault injection for the renames of this test program: every call of rename() (the one the
+/** Fault injection for the renames of this test program: every call of renameat2() (the one the
     installer's moves end in) is counted from the moment a fault is armed, and the chosen call
     fails with EACCES, or kills the process with SIGKILL before it renames anything. Running as
     root, a test cannot make a rename fail through permissions.

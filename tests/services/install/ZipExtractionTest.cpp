@@ -3,12 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace krd
 {
 
 namespace
 {
+    using namespace std::string_literals;
+
     constexpr juce::uint32 largestEntrySize = 0xffffffffu;
+    const juce::String incompleteText ("La extraccion esta incompleta. Comprueba el espacio libre y reintenta.");
+
+    juce::MemoryBlock toBlock (const std::string& bytes)
+    {
+        return { bytes.data(), bytes.size() };
+    }
+
+    // Bytes this process has handed to the system for writing so far, to every file together.
+    juce::int64 bytesWrittenByThisProcess()
+    {
+        auto io = juce::File ("/proc/self/io").loadFileAsString();
+        return io.fromFirstOccurrenceOf ("wchar:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim().getLargeIntValue();
+    }
 
     class ZipExtractionTest : public testing::Test
     {
@@ -38,7 +56,8 @@ namespace
     TEST_F (ZipExtractionTest, ExtractsFilesAndFoldersIntoNewSibling)
     {
         test::ZipBuilder builder;
-        builder.addFolder ("Setup/").addFile ("Setup/readme.txt", juce::String ("hola")).addFolder ("Empty/");
+        builder.addFolder ("Setup/").addFile ("Setup/readme.txt", juce::String ("hola")).addFolder ("Empty/")
+               .addFile ("Setup/notes.txt", juce::String::repeatedString ("notas ", 1000)).deflated();
         auto zip = writeZip (builder);
 
         juce::File folder;
@@ -50,6 +69,7 @@ namespace
         EXPECT_EQ (folder.getFileName().fromFirstOccurrenceOf ("KRD-extracted-", false, false).length(), 32);
         EXPECT_EQ (folder.getChildFile ("Setup/readme.txt").loadFileAsString(), "hola");
         EXPECT_TRUE (folder.getChildFile ("Empty").isDirectory());
+        EXPECT_EQ (folder.getChildFile ("Setup/notes.txt").loadFileAsString(), juce::String::repeatedString ("notas ", 1000));
     }
 
     struct UnsafeEntry
@@ -87,7 +107,86 @@ namespace
         UnsafeEntry { "C:/escape.txt", false },
         UnsafeEntry { "setup./escape.txt", false },
         UnsafeEntry { "setup /escape.txt", false },
-        UnsafeEntry { "link", true }));
+        UnsafeEntry { "link", true },
+        UnsafeEntry { "~/escape.txt", false },
+        UnsafeEntry { "~", false },
+        UnsafeEntry { "~root/escape.txt", false },
+        UnsafeEntry { "~\\escape.txt", false }));
+
+    // JUCE's string and path functions read and write past the end of a name that is not
+    // well-formed UTF-8 (the last one sends its child-path check into a recursion that overflows
+    // the stack); a NUL would cut the name short. The bad entry comes after a harmless one.
+    TEST_F (ZipExtractionTest, RefusesNamesThatAreNotWellFormedText)
+    {
+        const std::pair<const char*, std::string> names[] = {
+            { "23 bytes 0xff", std::string (23, '\xff') },
+            { "overlong slashes", "setup\xc0\xaf..\xc0\xaf" "escape.txt" },
+            { "sequence cut short", "setup.exe\xe2\x82" },
+            { "lone continuation byte", "\x80setup.exe" },
+            { "surrogate", "\xed\xa0\x80.exe" },
+            { "NUL inside", "setup.exe\0/../../escape.txt"s },
+            { "ff 77 2f 50", "\xff\x77\x2f\x50" },
+        };
+
+        for (const auto& [what, name] : names)
+        {
+            test::ZipBuilder builder;
+            builder.addFile ("first.txt", juce::String ("first")).addFile ("x", juce::String ("escape")).withRawName (toBlock (name));
+
+            juce::File folder;
+            EXPECT_EQ (extractInstallerZip (writeZip (builder), folder).getErrorMessage(), "El ZIP contiene una ruta insegura.") << what;
+            EXPECT_TRUE (getLeftovers().isEmpty()) << what;
+        }
+
+        EXPECT_TRUE (sandbox.root.findChildFiles (juce::File::findFiles, true, "escape*").isEmpty());
+    }
+
+    // An entry that declares 1000 bytes and inflates to 16 MiB is stopped at the declared size,
+    // not written out to the end of its stream and judged afterwards.
+    TEST_F (ZipExtractionTest, StopsAnEntryThatInflatesPastItsDeclaredSize)
+    {
+        test::ZipBuilder builder;
+        builder.addFile ("setup.exe", juce::MemoryBlock (16 << 20, true)).deflated().withDeclaredSize (1000);
+        auto zip = writeZip (builder);
+        ASSERT_LT (zip.getSize(), 1 << 20);
+
+        juce::File folder;
+        auto writtenBefore = bytesWrittenByThisProcess();
+        auto result = extractInstallerZip (zip, folder);
+        auto written = bytesWrittenByThisProcess() - writtenBefore;
+
+        EXPECT_EQ (result.getErrorMessage(), incompleteText);
+        EXPECT_LT (written, 1 << 20) << "bytes written";
+        EXPECT_TRUE (getLeftovers().isEmpty());
+    }
+
+    // One byte changed on the way keeps every size right: only the CRC-32 tells.
+    TEST_F (ZipExtractionTest, RefusesAnEntryWhoseContentDoesNotMatchItsCrc)
+    {
+        for (auto deflate : { false, true })
+        {
+            test::ZipBuilder builder;
+            builder.addFile ("readme.txt", juce::String ("leeme")).addFile ("setup.exe", juce::String::repeatedString ("installer ", 400));
+
+            if (deflate)
+                builder.deflated();
+
+            auto zip = writeZip (builder);
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (zip.loadFileAsData (bytes));
+            auto* begin = static_cast<char*> (bytes.getData());
+            const std::string marker = deflate ? "setup.exe" : "installer installer";
+            auto* found = std::search (begin, begin + bytes.getSize(), marker.begin(), marker.end());
+            ASSERT_NE (found, begin + bytes.getSize());
+            // Past the local header's name, inside the entry's data.
+            found[marker.size() + (deflate ? 8 : 0)] ^= 0x01;
+            ASSERT_TRUE (zip.replaceWithData (bytes.getData(), bytes.getSize()));
+
+            juce::File folder;
+            EXPECT_EQ (extractInstallerZip (zip, folder).getErrorMessage(), incompleteText) << "deflated " << deflate;
+            EXPECT_TRUE (getLeftovers().isEmpty());
+        }
+    }
 
     TEST_F (ZipExtractionTest, RefusesArchivesWithoutEntriesOrNotZip)
     {
