@@ -3,6 +3,8 @@
 #include "app/library/LibraryModel.h"
 #include "services/backend/ApiClient.h"
 #include "services/backend/RequestBody.h"
+#include "services/detection/UserVst3Folder.h"
+#include "services/install/Vst3InstallRecovery.h"
 
 namespace krd
 {
@@ -52,6 +54,9 @@ Result finished (ApiClient& client, Result result)
 
 Result startupTask (ApiClient& client)
 {
+    // A plug-in installation killed halfway is finished before anything is detected.
+    recoverInterruptedVst3Installs (userVst3Folder());
+
     Result result;
     const auto loaded = client.loadSession (false);
 

@@ -64,6 +64,10 @@ juce::String moduleInfoVersion (const juce::File& bundle)
 
 juce::String bundleVersion (const juce::File& bundle)
 {
+    // A bare ".vst3" file is the plug-in module itself.
+    if (bundle.existsAsFile())
+        return readFileVersion (bundle);
+
     const auto version = moduleInfoVersion (bundle);
 
     if (version.isNotEmpty())

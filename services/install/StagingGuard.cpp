@@ -1,5 +1,7 @@
 #include "services/install/StagingGuard.h"
 
+#include "services/install/Vst3SwapPlan.h"
+
 namespace krd
 {
 
@@ -11,7 +13,7 @@ StagingGuard::StagingGuard (const juce::File& stagingFolder)
 StagingGuard::~StagingGuard()
 {
     if (! keep)
-        folder.deleteRecursively();
+        Vst3SwapPlan::deleteStagingFolder (folder);
 }
 
 } // namespace krd

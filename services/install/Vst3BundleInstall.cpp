@@ -3,23 +3,17 @@
 #include "platform/FileRename.h"
 #include "platform/PathSafety.h"
 #include "services/common/RandomName.h"
+#include "services/install/CheckedCopy.h"
 #include "services/install/Vst3BundleSearch.h"
 #include "services/install/Vst3InstallRecovery.h"
+#include "services/install/Vst3SwapPlan.h"
 
 namespace krd
 {
 
 namespace
 {
-    juce::File getBackupFile (const juce::File& stagingFolder, const juce::File& destination)
-    {
-        return stagingFolder.getChildFile (destination.getFileName() + ".backup");
-    }
-
-    bool copyBundle (const juce::File& bundle, const juce::File& target)
-    {
-        return bundle.isDirectory() ? bundle.copyDirectoryTo (target) : bundle.copyFileTo (target);
-    }
+    const juce::String copyFailedText ("No se pudo preparar el plugin. Comprueba el espacio libre.");
 
     juce::Result copyIntoStaging (const juce::Array<juce::File>& bundles,
                                   const juce::File& vst3Folder,
@@ -30,31 +24,40 @@ namespace
             if (! isPathFreeOfReparsePoints (vst3Folder.getChildFile (bundle.getFileName())))
                 return juce::Result::fail ("La ruta VST3 contiene un enlace simbolico.");
 
-            if (! copyBundle (bundle, stagingFolder.getChildFile (bundle.getFileName())))
-                return juce::Result::fail ("No se pudo preparar el plugin. Comprueba el espacio libre.");
+            if (! copyBundleChecked (bundle, Vst3SwapPlan::getStagedCopy (stagingFolder, bundle.getFileName())))
+                return juce::Result::fail (copyFailedText);
         }
 
         return juce::Result::ok();
     }
 
-    juce::Result swapIntoPlace (const juce::Array<juce::File>& bundles,
-                                const juce::File& vst3Folder,
-                                StagingGuard& guard)
+    Vst3SwapPlan makePlan (const juce::Array<juce::File>& bundles, const juce::File& vst3Folder)
+    {
+        Vst3SwapPlan plan;
+
+        for (auto& bundle : bundles)
+            plan.targets.push_back ({ bundle.getFileName(), vst3Folder.getChildFile (bundle.getFileName()).exists() });
+
+        return plan;
+    }
+
+    // Follows the plan, so that what a kill leaves behind is what the plan says to undo.
+    juce::Result swapIntoPlace (const Vst3SwapPlan& plan, const juce::File& vst3Folder, StagingGuard& guard)
     {
         juce::Array<juce::File> swapped;
 
-        for (auto& bundle : bundles)
+        for (auto& target : plan.targets)
         {
-            auto destination = vst3Folder.getChildFile (bundle.getFileName());
-            auto backup = getBackupFile (guard.folder, destination);
+            auto destination = vst3Folder.getChildFile (target.fileName);
+            auto backup = Vst3SwapPlan::getBackup (guard.folder, target.fileName);
 
-            if (destination.exists() && ! renameWithoutCopying (destination, backup))
+            if (target.replacesBundle && ! renameWithoutCopying (destination, backup))
             {
                 rollbackVst3Install (swapped, guard.folder, guard);
                 return juce::Result::fail ("No se pudo sustituir el plugin. Cierra el DAW y reintenta.");
             }
 
-            if (renameWithoutCopying (guard.folder.getChildFile (bundle.getFileName()), destination))
+            if (renameWithoutCopying (Vst3SwapPlan::getStagedCopy (guard.folder, target.fileName), destination))
             {
                 swapped.add (destination);
                 continue;
@@ -96,7 +99,12 @@ juce::Result installVst3Bundles (const juce::File& extractFolder, const ProductI
     if (copied.failed())
         return copied;
 
-    return swapIntoPlace (bundles, vst3Folder, guard);
+    auto plan = makePlan (bundles, vst3Folder);
+
+    if (! plan.writeTo (stagingFolder))
+        return juce::Result::fail (copyFailedText);
+
+    return swapIntoPlace (plan, vst3Folder, guard);
 }
 
 bool rollbackVst3Install (const juce::Array<juce::File>& swapped, const juce::File& stagingFolder, StagingGuard& guard)
@@ -106,11 +114,12 @@ bool rollbackVst3Install (const juce::Array<juce::File>& swapped, const juce::Fi
     for (int i = swapped.size(); --i >= 0;)
     {
         auto destination = swapped.getReference (i);
-        auto backup = getBackupFile (stagingFolder, destination);
+        auto backup = Vst3SwapPlan::getBackup (stagingFolder, destination.getFileName());
 
-        // Moved aside into the staging folder (deleted with it) rather than deleted in place:
-        // a delete that stops halfway would leave a broken bundle where the user's one belongs.
-        if (! renameWithoutCopying (destination, stagingFolder.getChildFile (destination.getFileName())))
+        // Moved back to its staged name (deleted with the folder) rather than deleted in place:
+        // a delete that stops halfway would leave a broken bundle where the user's one belongs,
+        // and a recovery reads the staged name as "not swapped in".
+        if (! renameWithoutCopying (destination, Vst3SwapPlan::getStagedCopy (stagingFolder, destination.getFileName())))
         {
             restored = false;
             continue;

@@ -2,55 +2,78 @@
 
 #include "platform/FileRename.h"
 #include "platform/PathSafety.h"
+#include "services/install/Vst3SwapPlan.h"
+
+#include <algorithm>
 
 namespace krd
 {
 
 namespace
 {
-    const juce::String backupSuffix (".backup");
-
-    bool holdsUnswappedBundles (const juce::File& stagingFolder)
+    bool holdsBackups (const juce::File& stagingFolder)
     {
-        for (auto& child : stagingFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
-            if (! child.getFileName().endsWith (backupSuffix))
-                return true;
-
-        return false;
+        return ! stagingFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.backup").isEmpty();
     }
 
-    bool restoreBackup (const juce::File& backup, const juce::File& stagingFolder, const juce::File& vst3Folder)
+    bool wasSwappedIn (const Vst3SwapPlan::Target& target, const juce::File& stagingFolder)
     {
-        auto name = backup.getFileName().dropLastCharacters (backupSuffix.length());
-        auto destination = vst3Folder.getChildFile (name);
-
-        if (destination.exists() && ! renameWithoutCopying (destination, stagingFolder.getChildFile (name)))
-            return false;
-
-        return renameWithoutCopying (backup, destination);
+        return ! Vst3SwapPlan::getStagedCopy (stagingFolder, target.fileName).exists();
     }
 
-    bool restoreBackups (const juce::File& stagingFolder, const juce::File& vst3Folder)
+    bool rollBackTarget (const Vst3SwapPlan::Target& target, const juce::File& stagingFolder, const juce::File& vst3Folder)
+    {
+        auto destination = vst3Folder.getChildFile (target.fileName);
+        auto backup = Vst3SwapPlan::getBackup (stagingFolder, target.fileName);
+
+        if (wasSwappedIn (target, stagingFolder))
+        {
+            // The user's bundle it replaced is gone: the new one is better than none.
+            if (target.replacesBundle && ! backup.exists())
+                return false;
+
+            if (destination.exists()
+                && ! renameWithoutCopying (destination, Vst3SwapPlan::getStagedCopy (stagingFolder, target.fileName)))
+                return false;
+        }
+
+        return ! backup.exists() || renameWithoutCopying (backup, destination);
+    }
+
+    bool rollBack (const Vst3SwapPlan& plan, const juce::File& stagingFolder, const juce::File& vst3Folder)
     {
         auto restored = true;
 
-        for (auto& backup : stagingFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*" + backupSuffix))
-            restored = restoreBackup (backup, stagingFolder, vst3Folder) && restored;
+        for (auto target = plan.targets.rbegin(); target != plan.targets.rend(); ++target)
+            restored = rollBackTarget (*target, stagingFolder, vst3Folder) && restored;
 
         return restored;
+    }
+
+    bool isFinished (const Vst3SwapPlan& plan, const juce::File& stagingFolder)
+    {
+        return std::all_of (plan.targets.begin(), plan.targets.end(),
+                            [&] (const Vst3SwapPlan::Target& target) { return wasSwappedIn (target, stagingFolder); });
+    }
+
+    void recover (const juce::File& stagingFolder, const juce::File& vst3Folder)
+    {
+        auto plan = Vst3SwapPlan::readFrom (stagingFolder);
+
+        if (plan ? isFinished (*plan, stagingFolder) || rollBack (*plan, stagingFolder, vst3Folder)
+                 : ! holdsBackups (stagingFolder))
+            Vst3SwapPlan::deleteStagingFolder (stagingFolder);
     }
 }
 
 void recoverInterruptedVst3Installs (const juce::File& vst3Folder)
 {
-    for (auto& stagingFolder : vst3Folder.findChildFiles (juce::File::findDirectories, false, ".krd-stage-*"))
-    {
-        if (! isPathFreeOfReparsePoints (stagingFolder))
-            continue;
+    if (! vst3Folder.isDirectory())
+        return;
 
-        if (! holdsUnswappedBundles (stagingFolder) || restoreBackups (stagingFolder, vst3Folder))
-            stagingFolder.deleteRecursively();
-    }
+    for (auto& stagingFolder : vst3Folder.findChildFiles (juce::File::findDirectories, false, ".krd-stage-*"))
+        if (isPathFreeOfReparsePoints (stagingFolder))
+            recover (stagingFolder, vst3Folder);
 }
 
 } // namespace krd

@@ -6,10 +6,13 @@ namespace krd
 {
 
 /** Finishes what an interrupted VST3 installation (the process killed, the power lost) left in
-    `vst3Folder`. A staging folder whose new bundles were all moved into place is simply deleted.
-    One that still holds new bundles was stopped halfway: each backup goes back to its place
-    (the new bundle found there moved aside first), and the folder is deleted once every backup
-    is back. A staging folder whose backups cannot all be restored is left as it is.
+    `vst3Folder`, following the plan it wrote into its staging folder before its first rename.
+    When every new bundle had been swapped in, the installation was complete and the folder is
+    simply deleted. Otherwise it is rolled back, last bundle first: a new bundle in place is
+    moved back into the staging folder, a backup goes back to its place, and a name that was new
+    is left free; the folder is deleted once that all worked. A folder without a plan was stopped
+    before anything outside it changed; one holding backups it cannot account for, or whose
+    rollback fails, is left as it is, so that the user's bundles are never deleted.
 */
 void recoverInterruptedVst3Installs (const juce::File& vst3Folder);
 

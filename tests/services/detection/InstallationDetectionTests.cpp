@@ -242,6 +242,17 @@ TEST_F (DetectionTest, BundleVersionComesFromModuleInfoThenFromThePluginFile)
     }
 }
 
+// A bundle that is a bare ".vst3" file has no Contents folder to look into: it is the module.
+TEST_F (DetectionTest, BareBundleFileGivesItsOwnVersion)
+{
+    roots.point ("LOCALAPPDATA", "Local");
+    const auto bundle = roots.folder ("Local/Programs/Common/VST3").getChildFile ("Synth.vst3");
+    ASSERT_TRUE (PeImageBuilder().withFileVersion (3, 2, 1, 0).writeTo (bundle));
+
+    const std::vector<std::string> expected { "VST3 3.2.1.0 Local/Programs/Common/VST3/Synth.vst3" };
+    EXPECT_EQ (describe (detectInstalled (syntheticProduct())), expected);
+}
+
 TEST_F (DetectionTest, OneFolderNamedByTwoVariablesGivesOneApplication)
 {
     roots.point ("ProgramW6432", "Programs");

@@ -1,9 +1,14 @@
 #include "services/install/Vst3BundleInstall.h"
 #include "services/install/Vst3InstallRecovery.h"
 #include "tests/services/install/InstallSandbox.h"
-#include "tests/services/install/RenameFaults.h"
+#include "tests/support/RenameFaults.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace krd
 {
@@ -32,6 +37,41 @@ namespace
             EXPECT_EQ (test::describeTree (sandbox.getVst3Folder().getChildFile (name + ".vst3")),
                        test::describeTree (writeReference (name, version)))
                 << name << " should be version " << version;
+        }
+
+        /** Installs in a child process that may write no file longer than `limit` bytes, as on a
+            nearly full disk: the write that crosses it comes out short and the next one fails.
+            Returns the installation's failure text.
+        */
+        juce::String installWithFileSizeLimit (const ProductInfo& product, rlim_t limit)
+        {
+            int channel[2];
+            EXPECT_EQ (pipe (channel), 0);
+            auto child = fork();
+
+            if (child == 0)
+            {
+                close (channel[0]);
+                std::signal (SIGXFSZ, SIG_IGN);
+                const rlimit fileSize { limit, limit };
+                setrlimit (RLIMIT_FSIZE, &fileSize);
+                auto text = install (product).getErrorMessage();
+                auto written = ::write (channel[1], text.toRawUTF8(), text.getNumBytesAsUTF8());
+                _exit (written >= 0 ? 0 : 1);
+            }
+
+            close (channel[1]);
+            juce::MemoryOutputStream text;
+            char buffer[256];
+
+            for (ssize_t got; (got = read (channel[0], buffer, sizeof (buffer))) > 0;)
+                text.write (buffer, (size_t) got);
+
+            close (channel[0]);
+            int status = 0;
+            EXPECT_EQ (waitpid (child, &status, 0), child);
+            EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+            return text.toString();
         }
 
         juce::StringArray getVst3FolderNames()
@@ -159,6 +199,20 @@ namespace
 
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
         expectInstalled ("KRD Lumbra", "2.0");
+        EXPECT_EQ (getVst3FolderNames(), juce::StringArray ("KRD Lumbra.vst3"));
+    }
+
+    // The framework's copy loses the last block of a file on a full disk and reports success,
+    // which swapped a broken bundle in for the user's and deleted its backup.
+    TEST_F (Vst3InstallTest, ShortWriteWhileStagingKeepsThePreviousBundle)
+    {
+        test::writeBundleFolder (sandbox.getVst3Folder(), "KRD Lumbra", "1.0");
+        test::writeBundleFolder (extracted, "KRD Lumbra", "2.0");
+        extracted.getChildFile ("KRD Lumbra.vst3/Contents/Resources/moduleinfo.json")
+            .replaceWithText (juce::String::repeatedString ("x", 10000));
+
+        EXPECT_EQ (installWithFileSizeLimit (lumbra, 4096), "No se pudo preparar el plugin. Comprueba el espacio libre.");
+        expectInstalled ("KRD Lumbra", "1.0");
         EXPECT_EQ (getVst3FolderNames(), juce::StringArray ("KRD Lumbra.vst3"));
     }
 

@@ -1,9 +1,11 @@
-#include "tests/services/install/RenameFaults.h"
+#include "tests/support/RenameFaults.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +40,24 @@ void RenameFaults::disarm()
     failingCalls = 0;
     killingCall = 0;
     callsSinceArmed = 0;
+}
+
+bool RenameFaults::runUntilKilled (const std::function<void()>& work, const std::vector<int>& failingCalls, int killingCall)
+{
+    auto child = fork();
+
+    if (child < 0)
+        return false;
+
+    if (child == 0)
+    {
+        arm (failingCalls, killingCall);
+        work();
+        _exit (0);
+    }
+
+    int status = 0;
+    return waitpid (child, &status, 0) == child && WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL;
 }
 
 } // namespace krd::test
