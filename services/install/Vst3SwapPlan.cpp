@@ -93,13 +93,11 @@ juce::File Vst3SwapPlan::getBackup (const juce::File& stagingFolder, const juce:
 
 bool Vst3SwapPlan::deleteStagingFolder (const juce::File& stagingFolder)
 {
-    auto plan = getPlanFile (stagingFolder);
-
-    for (auto& child : stagingFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
-        if (child != plan && ! child.deleteRecursively())
+    for (auto& backup : stagingFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.backup"))
+        if (! backup.deleteRecursively())
             return false;
 
-    return stagingFolder.deleteRecursively();
+    return getPlanFile (stagingFolder).deleteFile() && stagingFolder.deleteRecursively();
 }
 
 } // namespace krd

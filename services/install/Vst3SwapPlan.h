@@ -38,8 +38,9 @@ struct Vst3SwapPlan
     static juce::File getStagedCopy (const juce::File& stagingFolder, const juce::String& fileName);
     static juce::File getBackup (const juce::File& stagingFolder, const juce::String& fileName);
 
-    /** Deletes a staging folder with everything in it, its plan last, so that a deletion cut
-        short never leaves backups behind without the plan that tells what they are.
+    /** Deletes a staging folder with everything in it: the backups first, then the plan, then
+        the rest, so that a deletion cut short leaves neither backups without their plan nor a
+        plan whose staged copies are half gone.
     */
     static bool deleteStagingFolder (const juce::File& stagingFolder);
 };
