@@ -31,7 +31,9 @@ set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsPlatformTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsInstallerTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CredentialStoreTests.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/FileRenameTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/CheckedFileOutputTests.cpp)
 
 foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     string(REPLACE "/" "_" program test_${name})

@@ -49,26 +49,27 @@ struct OccupiedDestination
 {
     const char* what;
     bool sourceIsFolder;
-    std::function<void (const juce::File& destination)> occupy;
+    std::function<bool (const juce::File& destination)> occupy;
+    bool isLink = false;
 };
 
 // A rollback moves the user's bundle back over whatever stands there: it must never replace it,
 // whatever it is, a dangling link included.
 TEST_F (FileRenameTest, NeverReplacesWhatStandsAtTheDestination)
 {
-    const auto writeFile = [] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText ("user's")); };
-    const auto makeFolder = [] (const juce::File& file) { ASSERT_TRUE (file.createDirectory().wasOk()); };
-    const auto linkTo = [] (const char* target)
+    const auto writeFile = [] (const juce::File& file) { return file.replaceWithText ("user's"); };
+    const auto makeFolder = [] (const juce::File& file) { return file.createDirectory().wasOk(); };
+    const auto danglingLink = [] (const juce::File& file)
     {
-        return [target] (const juce::File& file) { ASSERT_TRUE (juce::File (target).createSymbolicLink (file, true)); };
+        return file.getSiblingFile ("gone").createSymbolicLink (file, true);
     };
 
     const OccupiedDestination cases[] = {
         { "file onto a file", false, writeFile },
         { "folder onto a file", true, writeFile },
         { "folder onto an empty folder", true, makeFolder },
-        { "file onto a dangling link", false, linkTo ("/nonexistent/krd-target") },
-        { "folder onto a dangling link", true, linkTo ("/nonexistent/krd-target") },
+        { "file onto a dangling link", false, danglingLink, true },
+        { "folder onto a dangling link", true, danglingLink, true },
     };
 
     for (const auto& c : cases)
@@ -81,7 +82,13 @@ TEST_F (FileRenameTest, NeverReplacesWhatStandsAtTheDestination)
         else
             source.replaceWithText ("new");
 
-        c.occupy (destination);
+        if (! c.occupy (destination))
+        {
+            // Windows makes symbolic links only for holders of a privilege the test may lack.
+            EXPECT_TRUE (c.isLink) << c.what;
+            continue;
+        }
+
         const auto before = describe();
 
         EXPECT_FALSE (renameWithoutCopying (source, destination)) << c.what;
