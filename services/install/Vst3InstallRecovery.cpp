@@ -28,7 +28,7 @@ namespace
 
         if (wasSwappedIn (target, stagingFolder))
         {
-            // The user's bundle it replaced is gone: the new one is better than none.
+            // Its backup is gone: the new bundle stays rather than leave nothing in its place.
             if (target.replacesBundle && ! backup.exists())
                 return false;
 
