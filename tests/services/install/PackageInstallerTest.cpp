@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace krd
 {
 
@@ -155,6 +158,33 @@ namespace
         EXPECT_TRUE (test::StandInInstaller::getRunRecord (setup.getChildFile ("KRD Ossaly Setup.exe")).existsAsFile());
         EXPECT_TRUE (setup.getChildFile ("KRD Ossaly Setup-install.log").existsAsFile());
         EXPECT_FALSE (test::StandInInstaller::getRunRecord (setup.getChildFile ("unins000.exe")).exists());
+    }
+
+    // A package damaged on the way or on disk keeps all its sizes: its CRC-32 stops it before
+    // anything of it is installed.
+    TEST_F (PackageInstallerTest, InstallsNothingOfAPackageWithOneByteChanged)
+    {
+        test::writeBundleFolder (sandbox.getVst3Folder(), "KRD Lumbra", "1.0");
+        test::ZipBuilder builder;
+        test::addBundleFolder (builder, {}, "KRD Lumbra", "2.0");
+        auto zip = writeZip (builder);
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (zip.loadFileAsData (bytes));
+        auto* begin = static_cast<char*> (bytes.getData());
+        const std::string content = "moduleinfo.json 2.0";
+        auto* found = std::search (begin, begin + bytes.getSize(), content.begin(), content.end());
+        ASSERT_NE (found, begin + bytes.getSize());
+        found[content.size() - 3] = '3';
+        ASSERT_TRUE (zip.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto before = test::describeTree (sandbox.getVst3Folder());
+
+        auto result = installPackage (zip, lumbra, outcome, {});
+
+        EXPECT_EQ (result.getErrorMessage(), "La extraccion esta incompleta. Comprueba el espacio libre y reintenta.");
+        EXPECT_FALSE (outcome.installed);
+        EXPECT_EQ (test::describeTree (sandbox.getVst3Folder()), before);
+        EXPECT_TRUE (getExtractionFolders().isEmpty());
     }
 
     TEST_F (PackageInstallerTest, RefusesZipWithTwoInstallersAndKeepsThem)
