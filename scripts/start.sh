@@ -4,8 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh --target KRDSoftwareCenter
-
 if [ -z "${DISPLAY:-}" ]; then
     echo "There is no display (DISPLAY is not set): the window needs an X server." >&2
     echo "Run it on a virtual one instead:" >&2
@@ -41,6 +39,18 @@ if [ -z "${KRD_CENTER_API_URL:-}" ]; then
         printf '{"Name": "Kalbrin Pro", "Version": "1.0.50"}\n' >"$bundle/Resources/moduleinfo.json"
     fi
     echo "Demo computer: $computer"
+
+    # The demo's update channel offers a newer version: the demo runs a build of its own whose
+    # settings name the demo backend as the maker's shop and carry the key made for this run.
+    # The product's build in build/ keeps its own settings.
+    bash scripts/install-deps.sh
+    cmake -S . -B build/demo -DCMAKE_BUILD_TYPE="${KRD_BUILD_TYPE:-Debug}" -DBUILD_TESTING=OFF \
+        -DKRD_SHOP_HOST="$(echo "$KRD_CENTER_API_URL" | sed 's|^https://||; s|/.*$||')" \
+        -DKRD_UPDATE_PUBLIC_KEY="$(cat "$work/update-public-key")" >/dev/null
+    cmake --build build/demo -j"${KRD_JOBS:-$(nproc)}" --target KRDSoftwareCenter
+    build/demo/KRDSoftwareCenter "$@"
+    exit
 fi
 
+bash scripts/build.sh --target KRDSoftwareCenter
 build/KRDSoftwareCenter "$@"

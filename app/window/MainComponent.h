@@ -3,10 +3,12 @@
 #include "app/library/ProductRecord.h"
 #include "app/look/CenterLook.h"
 #include "app/plus/PlusViewport.h"
+#include "services/update/UpdateInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace krd
@@ -14,6 +16,8 @@ namespace krd
 
 class ApiClient;
 struct ApiResponse;
+class GearButton;
+class SettingsPanel;
 
 // The whole content of the main window: sidebar, top bar, sign-in form, page area, status line.
 // Built interactive (inside the window) or headless (for the render mode). Lives on the message
@@ -57,6 +61,7 @@ private:
     // Frame (MainComponentFrame.cpp)
     void selectPage (bool plus, bool club, bool free);
     void layoutCards();
+    void layoutSettings();
     void openWebsite();
     void revealDownloadsFolder();
     juce::String pageTitle() const;
@@ -103,8 +108,20 @@ private:
     void loadPlusLibrary();
     bool hasPlusVideos() const;
 
-    // Settings and update
+    // Settings and update (MainComponentUpdate.cpp); the check and the self-update run on the
+    // backend pool and post their results back.
+    void openSettings();
+    void closeSettings();
     void refreshSettingsPanel();
+    juce::String updateNoticeText() const;
+    void checkForAppUpdate (bool interactive);
+    void downloadAppUpdate();
+    static void updateCheckJob (SafePointer<MainComponent> owner, juce::String currentVersion,
+                                juce::String manifestUrl, bool interactive);
+    void applyUpdateCheckResult (UpdateCheckResult result, bool interactive);
+    static void selfUpdateJob (SafePointer<MainComponent> owner, UpdateInfo info, juce::File target);
+    void applySelfUpdateProgress (const UpdateInfo& info, int percent, double fraction);
+    void applySelfUpdateResult (juce::Result result, const UpdateInfo& info);
 
     // Render mode (app/render/): fixtures and page states of a headless run, with their checks.
     friend int runRenderMode (const juce::String& parameter);
@@ -131,8 +148,11 @@ private:
     juce::TextButton openDownloadsButton;
     juce::TextButton signOutButton;
     juce::TextButton websiteButton;
+    std::unique_ptr<GearButton> gearButton;
+    std::unique_ptr<SettingsPanel> settingsPanel;
     bool settingsOpen = false, updateCheckRunning = false, updateDownloadRunning = false;
     juce::String updateNotice;
+    std::optional<UpdateInfo> availableUpdate;
     juce::ComboBox languageBox;
     juce::TextButton submitButton;
     juce::TextButton modeToggleButton;

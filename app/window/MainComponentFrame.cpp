@@ -4,6 +4,8 @@
 #include "app/look/FittedLabel.h"
 #include "app/look/LocalText.h"
 #include "app/look/Palette.h"
+#include "app/settings/GearButton.h"
+#include "app/settings/SettingsPanel.h"
 #include "app/shell/LanguagePreset.h"
 #include "app/tasks/AccountTasks.h"
 #include "services/backend/ApiClient.h"
@@ -57,6 +59,16 @@ MainComponent::MainComponent (bool interactive)
              &titleLabel, &hintLabel, &statusLabel, &progressBar, &viewport })
         addAndMakeVisible (child);
 
+    gearButton = std::make_unique<GearButton>();
+    addAndMakeVisible (*gearButton);
+    settingsPanel = std::make_unique<SettingsPanel>();
+    addChildComponent (*settingsPanel);
+
+    gearButton->onClick = [this] { if (settingsOpen) closeSettings(); else openSettings(); };
+    gearButton->onEscape = [this] { if (settingsOpen) closeSettings(); };
+    settingsPanel->onClose = [this] { closeSettings(); };
+    settingsPanel->onCheckForUpdates = [this] { checkForAppUpdate (true); };
+    settingsPanel->onDownloadAndInstall = [this] { downloadAppUpdate(); };
     plusButton.onClick = [this] { selectPage (true, false, false); loadPlusLibrary(); };
     libraryButton.onClick = [this] { selectPage (false, false, false); };
     freeButton.onClick = [this] { selectPage (false, false, true); };
@@ -126,6 +138,7 @@ MainComponent::MainComponent (bool interactive)
 
     startTimer (5000);
     runBackendTask (juce::String::fromUTF8 ("Detectando plugins y recuperando sesión..."), startupTask);
+    checkForAppUpdate (false);
 }
 
 MainComponent::~MainComponent()
@@ -135,6 +148,8 @@ MainComponent::~MainComponent()
     apiClient->cancel();
     backendPool.removeAllJobs (true, -1);
     viewport.setViewedComponent (nullptr, false);
+    settingsPanel.reset();
+    gearButton.reset();
     setLookAndFeel (nullptr);
 }
 
@@ -207,6 +222,7 @@ void MainComponent::resized()
     languageBox.setBounds (w - 188, 16, 132, 27);
     websiteButton.setBounds (w - 188, 50, 132, 25);
     refreshButton.setBounds (w - 330, 29, 126, 36);
+    layoutSettings();
     titleLabel.setBounds (276, 147, w - 340, 42);
     hintLabel.setBounds (276, 194, w - 340, 38);
 
@@ -231,6 +247,23 @@ void MainComponent::resized()
     progressBar.setBounds (266, h - 40, w - 306, 14);
 
     layoutCards();
+}
+
+// The gear and the panel are made after the first layout pass of the constructor's setSize.
+void MainComponent::layoutSettings()
+{
+    if (gearButton == nullptr || settingsPanel == nullptr)
+        return;
+
+    gearButton->setBounds (getWidth() - 44, 12, 30, 30);
+    settingsPanel->setBounds (getLocalBounds());
+
+    // The gear stays clickable above the open panel's backdrop.
+    if (settingsOpen)
+    {
+        settingsPanel->toFront (false);
+        gearButton->toFront (false);
+    }
 }
 
 void MainComponent::layoutCards()

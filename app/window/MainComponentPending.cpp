@@ -7,6 +7,5 @@ namespace krd
 void MainComponent::checkClubStatus() {}
 void MainComponent::loadPlusLibrary() {}
 bool MainComponent::hasPlusVideos() const { return false; }
-void MainComponent::refreshSettingsPanel() {}
 
 } // namespace krd

@@ -12,6 +12,10 @@ import time
 API_BASE = "/wp-json/krd-center/v1"
 
 ROUTES = {}
+PREFIX_ROUTES = []  # (method, path prefix, handler), for files under a folder of the server
+
+# The server's work folder, set by server.py before it serves; areas keep their files in it.
+WORK_FOLDER = None
 
 SESSION_SECONDS = 3600
 
@@ -27,8 +31,21 @@ def route(method, path):
     return route_root(method, API_BASE + path)
 
 
+def route_root_prefix(method, prefix):
+    def register(handler):
+        PREFIX_ROUTES.append((method, prefix, handler))
+        return handler
+    return register
+
+
 def find_handler(method, path):
-    return ROUTES.get((method, path))
+    handler = ROUTES.get((method, path))
+    if handler:
+        return handler
+    for route_method, prefix, prefix_handler in PREFIX_ROUTES:
+        if route_method == method and path.startswith(prefix):
+            return prefix_handler
+    return None
 
 
 def error_reply(status, message):

@@ -288,6 +288,7 @@ def main():
     args = parser.parse_args()
 
     folder = args.workdir or tempfile.mkdtemp(prefix="krd-backend-")
+    endpoints.WORK_FOLDER = folder
     if args.demo:
         import demo
         demo.install(folder)

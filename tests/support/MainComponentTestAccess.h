@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings/GearButton.h"
+#include "app/settings/SettingsPanel.h"
 #include "app/window/MainComponent.h"
 
 namespace krd
@@ -60,6 +62,14 @@ public:
     void applyRescanResult (std::vector<ProductRecord> renewed)     { component.applyRescanResult (std::move (renewed)); }
     std::shared_ptr<ApiClient>& apiClient()                        { return component.apiClient; }
     void runBackendTask (const juce::String& text, MainComponent::TaskWorker worker) { component.runBackendTask (text, std::move (worker)); }
+
+    GearButton& gearButton()                       { return *component.gearButton; }
+    SettingsPanel& settingsPanel()                 { return *component.settingsPanel; }
+    bool& settingsOpen()                           { return component.settingsOpen; }
+    bool& updateCheckRunning()                     { return component.updateCheckRunning; }
+    bool& updateDownloadRunning()                  { return component.updateDownloadRunning; }
+    juce::String& updateNotice()                   { return component.updateNotice; }
+    std::optional<UpdateInfo>& availableUpdate()   { return component.availableUpdate; }
 
 private:
     MainComponent& component;

@@ -146,6 +146,11 @@ int TestBackend::port() const
     return serverPort;
 }
 
+juce::File TestBackend::updateChannelFolder() const
+{
+    return workFolder.getChildFile ("update-channel");
+}
+
 juce::File TestBackend::caFile() const
 {
     return caPath;

@@ -49,6 +49,11 @@ public:
     int port() const;
     juce::File caFile() const;
 
+    /** The folder whose files the update channel serves under
+        "/wp-content/uploads/krd-center/updates/" (tests/backend/endpoints_update.py).
+    */
+    juce::File updateChannelFolder() const;
+
     /** Points SSL_CERT_FILE at this backend's CA again. */
     void trust() const;
 
