@@ -33,6 +33,14 @@ namespace
                   .upToFirstOccurrenceOf ("?", false, false);
     }
 
+    // Without user and port; empty when the URL names no host.
+    juce::String hostNameOfUrl (const juce::String& url)
+    {
+        return authorityOfUrl (url).fromLastOccurrenceOf ("@", false, false)
+                                   .upToFirstOccurrenceOf (":", false, false)
+                                   .toLowerCase();
+    }
+
     // A build setting may carry a port ("127.0.0.1:8443"); hosts are compared without it.
     juce::String hostNameOfSetting (const juce::String& setting)
     {
@@ -54,13 +62,6 @@ namespace
     {
         return index < groups.size() ? groups[index].getLargeIntValue() : 0;
     }
-}
-
-juce::String hostNameOfUrl (const juce::String& url)
-{
-    return authorityOfUrl (url).fromLastOccurrenceOf ("@", false, false)
-                               .upToFirstOccurrenceOf (":", false, false)
-                               .toLowerCase();
 }
 
 juce::String pathOfUrl (const juce::String& url)

@@ -26,9 +26,6 @@ bool isValidUpdateVersion (const juce::String& text);
 // Both valid and `candidate` greater, group by group as numbers (a missing group counts as 0).
 bool isNewerUpdateVersion (const juce::String& candidate, const juce::String& current);
 
-// The host name of a URL (without user, port, path, query), or empty when it names none.
-juce::String hostNameOfUrl (const juce::String& url);
-
 // The part of a URL after its host, without the leading "/" and without any query.
 juce::String pathOfUrl (const juce::String& url);
 
