@@ -15,7 +15,7 @@
 namespace
 {
     constexpr juce::int64 installerSize = 786432000;
-    constexpr int rounds = 7;
+    constexpr int rounds = 9;
     constexpr int blockSize = 65536;
 
     bool writeInstaller (const juce::File& file)
@@ -97,10 +97,15 @@ int main()
     std::vector<double> ours, bare, tool;
     bool agreed = true;
 
+    const auto runOurs = [&] { ours.push_back (secondsOf ([&] { agreed &= krd::verifyInstallerFile (info, installer).wasOk(); })); };
+    const auto runBare = [&] { bare.push_back (secondsOf ([&] { agreed &= bareLoopDigest (installer) == info.sha256; })); };
+
+    // The order within a pair alternates, so that neither side always runs first.
     for (int round = 0; round < rounds; ++round)
     {
-        ours.push_back (secondsOf ([&] { agreed &= krd::verifyInstallerFile (info, installer).wasOk(); }));
-        bare.push_back (secondsOf ([&] { agreed &= bareLoopDigest (installer) == info.sha256; }));
+        if (round % 2 == 0) { runOurs(); runBare(); }
+        else                { runBare(); runOurs(); }
+
         tool.push_back (secondsOf ([&] { agreed &= toolDigest (installer) == info.sha256; }));
     }
 
