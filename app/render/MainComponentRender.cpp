@@ -1,8 +1,10 @@
 #include "app/window/MainComponent.h"
 
 #include "app/library/Card.h"
+#include "app/settings/ProgramFacts.h"
 #include "platform/MonotonicClock.h"
 #include "services/backend/RequestBody.h"
+#include "services/catalogue/BuildSettings.h"
 #include "services/catalogue/ProductSlugs.h"
 #include "services/detection/InstallationDetection.h"
 
@@ -138,6 +140,30 @@ bool MainComponent::renderFxFixture (bool clubForm)
     const auto passed = firstHolds && secondHolds;
     printCheck (juce::String ("Nembra FX Pro ") + (clubForm ? "Club" : "Nembra X purchase") + " interface ", passed);
     return passed;
+}
+
+bool MainComponent::renderSettings (bool english)
+{
+    languageId = english ? 2 : 1;
+    isSpanish = ! english;
+    languageBox.setSelectedId (languageId, juce::dontSendNotification);
+    applyLanguage();
+    openSettings();
+
+    const auto name = applicationName();
+    const auto version = applicationVersion();
+    const auto system = systemName();
+    const auto notice = updateNoticeText();
+    std::cout << ("settings-name=" + name + "\nsettings-version=" + version + "\nsettings-system=" + system
+                  + "\nsettings-notice=" + notice).toRawUTF8()
+              << std::endl;
+
+    // No update check has run in a render, so the notice must be the hint, not a verdict.
+    const auto claimsUpToDate = notice.containsIgnoreCase ("up to date") || notice.containsIgnoreCase ("actualizada")
+                             || notice.containsIgnoreCase ("you are up");
+    return name.isNotEmpty() && version == buildSettings::applicationVersion()
+        && (system == "Windows" || system == "macOS" || system == "Linux")
+        && notice.isNotEmpty() && ! claimsUpToDate;
 }
 
 void MainComponent::keepFreeProductsOnly()

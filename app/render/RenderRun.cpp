@@ -60,6 +60,9 @@ int runRenderMode (const juce::String& parameter)
     if (startsWithAny (parameter, { "--render-fx-club=", "--render-fx-purchase=" }))
         passed = component.renderFxFixture (parameter.startsWith ("--render-fx-club=")) && passed;
 
+    if (parameter.startsWith ("--render-settings"))
+        passed = component.renderSettings (parameter.startsWith ("--render-settings-en")) && passed;
+
     // The Club page shows its signed-out form: no membership request is made.
     if (parameter.startsWith ("--render-club="))
     {

@@ -128,6 +128,7 @@ private:
     void refreshPage();
     bool renderUpdatesFixture (bool offline, bool clubForm);
     bool renderFxFixture (bool clubForm);
+    bool renderSettings (bool english);
     void keepFreeProductsOnly();
 
     juce::TextButton plusButton { "Club PLUS" };

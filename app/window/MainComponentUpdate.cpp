@@ -3,6 +3,7 @@
 #include "app/look/LocalText.h"
 #include "app/settings/GearButton.h"
 #include "app/settings/JobExitCancel.h"
+#include "app/settings/ProgramFacts.h"
 #include "app/settings/SettingsPanel.h"
 #include "services/catalogue/BuildSettings.h"
 #include "services/update/UpdateDownload.h"
@@ -13,20 +14,6 @@ namespace krd
 
 namespace
 {
-juce::String applicationName()
-{
-    auto* application = juce::JUCEApplicationBase::getInstance();
-    const auto name = application != nullptr ? application->getApplicationName() : juce::String();
-    return name.isNotEmpty() ? name : juce::String ("KRD Software Center");
-}
-
-juce::String applicationVersion()
-{
-    auto* application = juce::JUCEApplicationBase::getInstance();
-    const auto version = application != nullptr ? application->getApplicationVersion() : juce::String();
-    return version.isNotEmpty() ? version : buildSettings::applicationVersion();
-}
-
 juce::String updateManifestUrl()
 {
     return "https://" + buildSettings::shopHost() + "/wp-content/uploads/krd-center/updates/stable.json";
@@ -53,7 +40,10 @@ void MainComponent::openSettings()
     settingsPanel->setVisible (true);
     settingsPanel->toFront (false);
     gearButton->toFront (false);
-    settingsPanel->grabKeyboardFocus();
+    // A headless component is never on screen, so nothing can take the focus there.
+    if (settingsPanel->isShowing())
+        settingsPanel->grabKeyboardFocus();
+
     repaint();
 }
 
@@ -77,7 +67,7 @@ void MainComponent::refreshSettingsPanel()
     panel.isSpanish = s;
     panel.appName = applicationName();
     panel.appVersion = applicationVersion();
-    panel.systemName = "Windows";
+    panel.systemName = systemName();
     panel.notice = updateNoticeText();
 
     panel.checkButton.setButtonText (localText (s, "Buscar actualizaciones", "Check for updates"));

@@ -111,6 +111,24 @@ TEST_F (RenderRun, FixturesPrintTheirCheckAndFailWithTwoYetStillWriteTheImage)
     }
 }
 
+TEST_F (RenderRun, SettingsPrintTheirFourLinesWithOrWithoutAnImage)
+{
+    const auto system = (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::Windows) != 0 ? "Windows" : "Linux";
+    const auto png = folder.getChildFile ("settings.png");
+
+    const auto english = render ("--render-settings-en=" + png.getFullPathName());
+    EXPECT_EQ (english.exitCode, 0);
+    EXPECT_EQ (english.output, juce::String ("settings-name=KRD Software Center\nsettings-version=0.2.5\nsettings-system=") + system
+                                   + "\nsettings-notice=Use Check for updates to check the official version.\n");
+    EXPECT_EQ (imageBounds (png), juce::Rectangle<int> (1160, 800));
+
+    const auto spanish = render ("--render-settings");
+    EXPECT_EQ (spanish.exitCode, 0);
+    EXPECT_TRUE (spanish.output.endsWith (juce::String::fromUTF8 ("settings-notice=Pulsa Buscar actualizaciones para consultar la versión oficial.\n")))
+        << spanish.output;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no image without a path";
+}
+
 TEST_F (RenderRun, ASecondRunReplacesTheImage)
 {
     const auto png = folder.getChildFile ("page.png");

@@ -115,7 +115,7 @@ TEST (SettingsInWindow, TheGearOpensAndClosesThePanelAboveTheBackdrop)
     EXPECT_EQ (component.getIndexOfChildComponent (&probe.settingsPanel()), component.getNumChildComponents() - 2);
     EXPECT_EQ (probe.settingsPanel().appName, "KRD Software Center");
     EXPECT_EQ (probe.settingsPanel().appVersion, "0.2.5");
-    EXPECT_EQ (probe.settingsPanel().systemName, "Windows");
+    EXPECT_EQ (probe.settingsPanel().systemName, (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::Windows) != 0 ? "Windows" : "Linux");
 
     EXPECT_TRUE (gear.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (probe.settingsOpen());
