@@ -16,8 +16,10 @@ packages=(
   # video engine
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  # tests: GoogleTest, the HTTPS test backend, the secret store, a display, repeatable fonts
-  googletest libgtest-dev python3 openssl dbus dbus-x11 gnome-keyring xvfb xauth fonts-liberation
+  # tests: GoogleTest, the HTTPS test backend, the secret store, a display, repeatable fonts,
+  # and the standard clients that read through the media relay (curl; GStreamer's souphttpsrc,
+  # which is in plugins-good)
+  googletest libgtest-dev python3 openssl dbus dbus-x11 gnome-keyring xvfb xauth fonts-liberation curl
   # a syntax check of the sources for 64-bit Windows
   g++-mingw-w64-x86-64-posix
 )
