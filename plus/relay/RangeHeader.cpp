@@ -55,14 +55,14 @@ ByteRange parseRangeHeader (std::string_view value, juce::int64 totalSize)
     if (value.substr (0, unit.size()) != unit || value.find (',') != std::string_view::npos)
         return refused;
 
-    const auto spec = value.substr (unit.size());
-    const auto dash = spec.find ('-');
+    const auto bounds = value.substr (unit.size());
+    const auto dash = bounds.find ('-');
 
-    if (dash == std::string_view::npos || spec.find ('-', dash + 1) != std::string_view::npos)
+    if (dash == std::string_view::npos || bounds.find ('-', dash + 1) != std::string_view::npos)
         return refused;
 
-    const auto a = spec.substr (0, dash);
-    const auto b = spec.substr (dash + 1);
+    const auto a = bounds.substr (0, dash);
+    const auto b = bounds.substr (dash + 1);
 
     if (a.empty())
     {
