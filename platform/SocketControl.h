@@ -16,6 +16,12 @@ bool setSocketSendTimeout (juce::StreamingSocket& socket, int milliseconds);
 */
 int sendOnSocket (juce::StreamingSocket& socket, const void* data, int numBytes);
 
+/** Copies up to `maxBytes` bytes that have arrived, leaving them in the socket for a later read.
+    Returns how many were copied, 0 when the peer has closed the connection, -1 on an error. Call
+    it once the socket is readable: with nothing there it may wait.
+*/
+int peekOnSocket (juce::StreamingSocket& socket, void* destination, int maxBytes);
+
 /** Ends both directions of the connection, so that another thread's waits, reads and sends on it
     fail at once, while the handle stays valid until the thread that owns the socket closes it.
 */

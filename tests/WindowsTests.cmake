@@ -22,10 +22,12 @@ add_executable(krd_exit_with ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper
 # and the Windows platform program, which also takes the portable tests of tests/platform.
 set(KRD_WINDOWS_TEST_DIRS
     services/guards services/common services/catalogue services/detection
-    app/look app/library app/club app/shell app/render plus/catalogue)
+    app/look app/library app/club app/shell app/render plus/catalogue plus/relay)
 foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
     file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
 endforeach()
+# The relay over Winsock; curl and GStreamer, which read through it in the Linux build, are not here.
+list(FILTER KRD_TEST_SOURCES_plus/relay EXCLUDE REGEX "/RelayToolsTests\\.cpp$")
 list(APPEND KRD_WINDOWS_TEST_DIRS platform/windows)
 set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsPlatformTests.cpp
@@ -33,7 +35,8 @@ set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CredentialStoreTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/FileRenameTests.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/CheckedFileOutputTests.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/CheckedFileOutputTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SocketControlTests.cpp)
 
 foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     string(REPLACE "/" "_" program test_${name})

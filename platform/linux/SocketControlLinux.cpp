@@ -40,6 +40,25 @@ int sendOnSocket (juce::StreamingSocket& socket, const void* data, int numBytes)
     }
 }
 
+int peekOnSocket (juce::StreamingSocket& socket, void* destination, int maxBytes)
+{
+    const auto handle = socket.getRawSocketHandle();
+
+    if (handle < 0 || maxBytes < 0)
+        return -1;
+
+    for (;;)
+    {
+        const auto copied = ::recv (handle, destination, (size_t) maxBytes, MSG_PEEK | MSG_DONTWAIT);
+
+        if (copied >= 0)
+            return (int) copied;
+
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
 void shutDownSocket (juce::StreamingSocket& socket)
 {
     const auto handle = socket.getRawSocketHandle();

@@ -30,6 +30,17 @@ int sendOnSocket (juce::StreamingSocket& socket, const void* data, int numBytes)
     return sent == SOCKET_ERROR ? -1 : sent;
 }
 
+int peekOnSocket (juce::StreamingSocket& socket, void* destination, int maxBytes)
+{
+    const auto handle = socket.getRawSocketHandle();
+
+    if (handle < 0 || maxBytes < 0)
+        return -1;
+
+    const auto copied = ::recv ((SOCKET) handle, static_cast<char*> (destination), maxBytes, MSG_PEEK);
+    return copied == SOCKET_ERROR ? -1 : copied;
+}
+
 void shutDownSocket (juce::StreamingSocket& socket)
 {
     const auto handle = socket.getRawSocketHandle();

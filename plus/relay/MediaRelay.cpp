@@ -209,10 +209,12 @@ void MediaRelay::handleConnection (std::shared_ptr<State> state, std::shared_ptr
     forget (*state, socket);
 }
 
-// One byte at a time, so that nothing past the blank line is taken from the socket.
+// Nothing past the blank line is taken from the socket: the bytes that have arrived are looked at
+// first, and only those up to the end of the head are read.
 bool MediaRelay::readRequestHead (State& state, juce::StreamingSocket& socket, std::string& head)
 {
     const auto deadline = Clock::now() + headTimeLimit;
+    char arrived[maxHeadBytes];
     head.reserve (maxHeadBytes);
 
     while (state.running && head.size() < maxHeadBytes)
@@ -228,12 +230,18 @@ bool MediaRelay::readRequestHead (State& state, juce::StreamingSocket& socket, s
         if (ready == 0)
             continue;
 
-        char byte = 0;
+        // Peer closed or error: no reply.
+        const auto count = peekOnSocket (socket, arrived, (int) (maxHeadBytes - head.size()));
 
-        if (socket.read (&byte, 1, false) != 1)
+        if (count <= 0)
             return false;
 
-        head.push_back (byte);
+        const auto taken = requestHeadBytesIn (head, std::string_view (arrived, (size_t) count));
+
+        if (socket.read (arrived, (int) taken, true) != (int) taken)
+            return false;
+
+        head.append (arrived, taken);
 
         if (endsWithBlankLine (head))
             return true;

@@ -1,5 +1,6 @@
 #include "plus/relay/RelayRequest.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,15 @@ struct HeaderValues
 };
 
 } // namespace
+
+size_t requestHeadBytesIn (std::string_view headSoFar, std::string_view following)
+{
+    // The blank line may have begun in the last three bytes already there.
+    const auto overlap = std::min (headSoFar.size(), (size_t) 3);
+    const auto joined = std::string (headSoFar.substr (headSoFar.size() - overlap)) + std::string (following);
+    const auto end = joined.find ("\r\n\r\n");
+    return end == std::string::npos ? following.size() : end + 4 - overlap;
+}
 
 RelayRequest checkRelayRequest (std::string_view head, std::string_view path, int port, juce::int64 totalSize)
 {

@@ -15,6 +15,11 @@ struct RelayRequest
     ByteRange range;         // what to serve when it is not refused
 };
 
+/** How many of the bytes that follow an unfinished head belong to it: up to and including the
+    CR LF CR LF that ends it, or all of them when it does not end among them.
+*/
+size_t requestHeadBytesIn (std::string_view headSoFar, std::string_view following);
+
 /** Checks a request head as received, up to and including its blank line, for the relay that
     serves `path` on 127.0.0.1:`port` a video of `totalSize` bytes.
 

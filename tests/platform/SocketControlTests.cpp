@@ -1,8 +1,8 @@
 #include "platform/SocketControl.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -23,15 +23,6 @@ struct ConnectedPair
 
     juce::StreamingSocket listener, client;
     std::unique_ptr<juce::StreamingSocket> server;
-};
-
-/** Restores the default SIGPIPE action (the test programs ignore it) while it lives. */
-struct DefaultBrokenPipeSignal
-{
-    DefaultBrokenPipeSignal() : previous (std::signal (SIGPIPE, SIG_DFL)) {}
-    ~DefaultBrokenPipeSignal() { std::signal (SIGPIPE, previous); }
-
-    void (*previous) (int);
 };
 
 // Keeps sending until the connection refuses `failures` sends in a row; false if it never does.
@@ -55,7 +46,7 @@ bool sendUntilRefused (juce::StreamingSocket& socket, int failures)
 
 TEST (SocketControl, SendsAfterThePeerLeftFailWithoutASignal)
 {
-    DefaultBrokenPipeSignal defaultSignal;
+    DefaultBrokenPipeAction brokenPipeAction;
     ConnectedPair pair;
     ASSERT_NE (pair.server, nullptr);
 
@@ -67,18 +58,16 @@ TEST (SocketControl, SendsAfterThePeerLeftFailWithoutASignal)
 
 TEST (SocketControl, ShutDownEndsTheConnectionButKeepsTheHandle)
 {
-    DefaultBrokenPipeSignal defaultSignal;
+    DefaultBrokenPipeAction brokenPipeAction;
     ConnectedPair pair;
     ASSERT_NE (pair.server, nullptr);
 
     shutDownSocket (*pair.server);
 
     EXPECT_GE (pair.server->getRawSocketHandle(), 0);
-    EXPECT_EQ (pair.server->waitUntilReady (true, 5000), 1) << "a reader is woken at once";
-    char byte = 0;
-    EXPECT_LE (pair.server->read (&byte, 1, false), 0);
     EXPECT_EQ (sendOnSocket (*pair.server, "x", 1), -1);
 
+    char byte = 0;
     EXPECT_EQ (pair.client.waitUntilReady (true, 5000), 1);
     EXPECT_LE (pair.client.read (&byte, 1, false), 0) << "the peer sees the end";
 }

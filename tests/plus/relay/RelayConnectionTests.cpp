@@ -1,6 +1,6 @@
 #include "tests/plus/relay/RelayFixture.h"
+#include "tests/support/TestProcess.h"
 
-#include <csignal>
 
 namespace krd::test
 {
@@ -26,6 +26,24 @@ TEST_F (RelayConnectionTest, SlowHeadsGetNoReply)
 
     EXPECT_EQ (silent.read(), "");
     EXPECT_EQ (unfinished.read(), "");
+}
+
+TEST_F (RelayConnectionTest, HeadArrivingInPiecesIsServedOnceItsBlankLineCame)
+{
+    const auto whole = request ("GET", "Range: bytes=0-9\r\n");
+
+    // Cut inside the blank line, just before it and just after the request line.
+    for (const size_t tail : { 1, 2, 3, 4, 5, 40 })
+    {
+        RelayClient client (port);
+        ASSERT_TRUE (client.send (whole.substr (0, whole.size() - tail)));
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));   // so that the relay sees two pieces
+        ASSERT_TRUE (client.send (whole.substr (whole.size() - tail)));
+
+        const auto reply = parseReply (client.read());
+        EXPECT_EQ (reply.status(), 206) << tail;
+        EXPECT_TRUE (reply.body == video->slice (0, 9)) << tail;
+    }
 }
 
 TEST_F (RelayConnectionTest, HeadsAreLimitedTo8192Bytes)
@@ -80,7 +98,7 @@ TEST_F (RelayConnectionTest, FifthConnectionIsClosedWhileFourAreServed)
 TEST_F (RelayConnectionTest, ClientLeavingMidBodyDoesNotEndTheProgram)
 {
     // The test programs ignore SIGPIPE; a relay must not depend on that.
-    const auto previous = std::signal (SIGPIPE, SIG_DFL);
+    DefaultBrokenPipeAction brokenPipeAction;
 
     {
         RelayClient leaving (port);
@@ -93,7 +111,6 @@ TEST_F (RelayConnectionTest, ClientLeavingMidBodyDoesNotEndTheProgram)
 
     relay.reset();
     EXPECT_TRUE (relayThreadsEnded());
-    std::signal (SIGPIPE, previous);
 }
 
 TEST_F (RelayConnectionTest, StopClosesTheListenerAndFetchesOutliveTheRelay)

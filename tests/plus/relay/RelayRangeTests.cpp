@@ -1,7 +1,9 @@
 #include "plus/relay/RangeHeader.h"
+#include "plus/relay/RelayRequest.h"
 #include "tests/plus/relay/RelayFixture.h"
 
 #include <optional>
+#include <tuple>
 
 namespace krd::test
 {
@@ -115,6 +117,23 @@ TEST (RelayNumbers, OnlyPlainDecimalDigitsThatFitSixtyFourBits)
 
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (plus::parseInt64Strict (text), expected) << "\"" << text << "\"";
+}
+
+TEST (RelayHead, EndsAtTheFirstBlankLineEvenWhenItBeganInAnEarlierPiece)
+{
+    // Whatever follows the blank line (a second request, say) is left in the socket.
+    const std::vector<std::tuple<std::string, std::string, size_t>> cases {
+        { "", "GET / HTTP/1.1\r\n\r\nGET", 18 },
+        { "GET / HTTP/1.1\r\n", "\r\nX", 2 },
+        { "GET / HTTP/1.1\r\n\r", "\nX", 1 },
+        { "GET / HTTP/1.1\r", "\n\r\nX\r\n\r\n", 3 },
+        { "GET / HTTP/1.1\r\n", "Host: x", 7 },
+        { "\r\n", "\n\r\n", 3 },                            // LF LF is no blank line
+        { "GET / HTTP/1.1\r\n\r", "", 0 },
+    };
+
+    for (const auto& [before, following, expected] : cases)
+        EXPECT_EQ (plus::requestHeadBytesIn (before, following), expected) << before << "|" << following;
 }
 
 TEST (RelayNumbers, NoRangeOfAnEmptyVideo)

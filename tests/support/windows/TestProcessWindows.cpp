@@ -9,6 +9,9 @@ void prepareTestProcess()
 {
 }
 
+DefaultBrokenPipeAction::DefaultBrokenPipeAction() = default;
+DefaultBrokenPipeAction::~DefaultBrokenPipeAction() = default;
+
 // _putenv_s changes the C runtime's copy and the process environment that the program reads.
 void setEnvironmentVariable (const std::string& name, const std::string& value)
 {
