@@ -17,6 +17,7 @@ target_compile_definitions(krd_test_support PUBLIC
 target_link_libraries(krd_test_support PUBLIC krd_app gtest)
 
 add_executable(krd_exit_with ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/ExitWith.cpp)
+add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/WriteMarker.cpp)
 
 # Test folders whose code and fixtures build for Windows, each one program as in the Linux build,
 # and the Windows platform program, which also takes the portable tests of tests/platform.
@@ -32,6 +33,7 @@ list(APPEND KRD_WINDOWS_TEST_DIRS platform/windows)
 set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsPlatformTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsInstallerTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsUpdateLaunchTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CredentialStoreTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/FileRenameTests.cpp
@@ -63,9 +65,10 @@ set(reparse_folder ${CMAKE_CURRENT_BINARY_DIR}/reparse)
 file(MAKE_DIRECTORY ${reparse_folder}/target)
 file(CREATE_LINK ${reparse_folder}/target ${reparse_folder}/link SYMBOLIC)
 
-add_dependencies(test_platform_windows krd_exit_with krd_test_msi)
+add_dependencies(test_platform_windows krd_exit_with krd_write_marker krd_test_msi)
 target_compile_definitions(test_platform_windows PRIVATE
     KRD_EXIT_WITH_PATH="Z:$<TARGET_FILE:krd_exit_with>"
+    KRD_WRITE_MARKER_PATH="Z:$<TARGET_FILE:krd_write_marker>"
     KRD_TEST_MSI_PATH="Z:${msi_folder}/TestPackage.msi"
     KRD_REPARSE_LINK_PATH="Z:${reparse_folder}/link"
     KRD_REPARSE_TARGET_PATH="Z:${reparse_folder}/target")
