@@ -1,4 +1,5 @@
 #include "platform/HttpStream.h"
+#include "platform/linux/CurlConnectionPool.h"
 
 #include <curl/curl.h>
 
@@ -19,14 +20,7 @@ namespace
 
     constexpr long stallBytesPerSecond = 100;
 
-    void initialiseCurlOnce()
-    {
-        static const auto result = curl_global_init (CURL_GLOBAL_DEFAULT);
-        juce::ignoreUnused (result);
-    }
-
     struct EasyHandleDeleter   { void operator() (CURL* handle) const    { curl_easy_cleanup (handle); } };
-    struct MultiHandleDeleter  { void operator() (CURLM* handle) const   { curl_multi_cleanup (handle); } };
     struct HeaderListDeleter   { void operator() (curl_slist* list) const { curl_slist_free_all (list); } };
 
     // Header values are bytes: UTF-8 when they are valid UTF-8, else taken as Latin-1.
@@ -58,7 +52,6 @@ namespace
     }
 
     using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
-    using MultiHandle = std::unique_ptr<CURLM, MultiHandleDeleter>;
     using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
     /** An HTTP exchange on libcurl's multi interface, driven by the thread that connects and
@@ -69,10 +62,9 @@ namespace
     public:
         explicit HttpStreamLinux (HttpRequest requestToSend)
             : request (std::move (requestToSend)),
-              trustedCertificates (readTrustedCertificatesSetting())
+              trustedCertificates (readTrustedCertificatesSetting()),
+              multi (CurlConnectionPool::instance().borrow (request.url))
         {
-            initialiseCurlOnce();
-            multi.reset (curl_multi_init());
             easy.reset (curl_easy_init());
         }
 
@@ -80,6 +72,13 @@ namespace
         {
             if (addedToMulti)
                 curl_multi_remove_handle (multi.get(), easy.get());
+
+            easy.reset();
+
+            // Only a clean ending leaves a connection fit for the next request; any other
+            // ending closes it with this multi handle.
+            if (! cancelled && (! started || (finished && ! failed)))
+                CurlConnectionPool::instance().giveBack (request.url, std::move (multi));
         }
 
         bool connect() override
@@ -184,6 +183,7 @@ namespace
                    && curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
 
             curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt (handle, CURLOPT_SHARE, CurlConnectionPool::instance().share());
             curl_easy_setopt (handle, CURLOPT_FOLLOWLOCATION, 0L);
             curl_easy_setopt (handle, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt (handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -363,7 +363,7 @@ namespace
         HttpRequest request;
         juce::String trustedCertificates;
         HeaderList headerList;
-        MultiHandle multi;
+        CurlMultiHandle multi;
         EasyHandle easy;
         bool addedToMulti = false;
 

@@ -9,7 +9,9 @@ Control, all through files in the work folder:
   rules.json       read at every request: a list of rules; the first that matches answers,
                    else the default handler of endpoints.py, else 404.
   requests.jsonl   one JSON line per request received, written before it is answered:
-                   {"method", "path", "query", "headers": [[name, value], ...], "body"}
+                   {"method", "path", "query", "headers": [[name, value], ...], "body",
+                    "connection": number of the connection it came on (1, 2, ... in order of
+                    acceptance), "tls_resumed": whether that connection resumed a TLS session}
 
 A rule (every key but "id" and "path" optional):
   id             unique number, used to count the uses of "times"
@@ -32,6 +34,10 @@ A rule (every key but "id" and "path" optional):
   stall_after    send this many body bytes, then hang until "stall_seconds" or the server ends
   silent         read the request and never answer (until "stall_seconds" or the server ends)
   stall_seconds  bound of a stall or silence
+  keep_alive     true: the connection stays open for the next request (unless the client asked
+                 to close it); without it every reply ends its connection ("Connection: close")
+  hang_up        with keep_alive: the reply still reads as kept alive, but the server closes the
+                 connection right after it, as one whose idle time-out has run out
 
 Standalone: server.py --demo [--port N] serves the demo data and prints its base URL and CA.
 """
@@ -39,6 +45,7 @@ Standalone: server.py --demo [--port N] serves the demo data and prints its base
 import argparse
 import glob
 import importlib
+import itertools
 import json
 import os
 import ssl
@@ -57,6 +64,7 @@ for module_path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath
     importlib.import_module(os.path.splitext(os.path.basename(module_path))[0])
 
 STOPPING = threading.Event()
+CONNECTION_NUMBERS = itertools.count(1)
 HANDSHAKE_TIMEOUT_SECONDS = 30
 
 
@@ -112,8 +120,8 @@ class Control:
         self.lock = threading.Lock()
         self.uses = {}
 
-    def record(self, request):
-        line = json.dumps(request.record(), ensure_ascii=False) + "\n"
+    def record(self, request, connection):
+        line = json.dumps({**request.record(), **connection}, ensure_ascii=False) + "\n"
         with self.lock, open(self.record_file, "a", encoding="utf-8") as f:
             f.write(line)
 
@@ -198,6 +206,7 @@ class Handler(BaseHTTPRequestHandler):
         self.request.settimeout(HANDSHAKE_TIMEOUT_SECONDS)
         self.request = self.server.tls.wrap_socket(self.request, server_side=True)
         self.request.settimeout(None)
+        self.connection_facts = {"connection": next(CONNECTION_NUMBERS), "tls_resumed": self.request.session_reused}
         super().setup()
 
     def log_message(self, *args):
@@ -208,11 +217,12 @@ class Handler(BaseHTTPRequestHandler):
         self.raw_requestline = self.rfile.readline(65537)
         if not self.raw_requestline or not self.parse_request():
             return
-        self.close_connection = True  # one request per connection, whatever the client asked
+        client_closes = self.close_connection
+        self.close_connection = True  # one request per connection, unless a rule keeps it
         length = int(self.headers.get("Content-Length") or 0)
         request = Request(self.command, self.path, self.headers.items(), self.rfile.read(length))
         control = self.server.control
-        control.record(request)
+        control.record(request, self.connection_facts)
         rule = control.take_rule(request)
         if rule is None:
             handler = endpoints.find_handler(request.method, request.path)
@@ -220,6 +230,8 @@ class Handler(BaseHTTPRequestHandler):
         else:
             reply = rule
         self.answer(reply)
+        if reply.get("keep_alive") and not reply.get("hang_up") and not client_closes:
+            self.close_connection = False
 
     def answer(self, reply):
         if reply.get("silent"):
@@ -235,7 +247,8 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(length))
         for name, value in reply.get("headers", []):
             self.send_header(name, value)
-        self.send_header("Connection", "close")
+        if not reply.get("keep_alive"):
+            self.send_header("Connection", "close")
         self.end_headers()
         self.send_body(body, reply.get("stall_after"))
         if "stall_after" in reply:

@@ -191,7 +191,8 @@ std::vector<RecordedRequest> TestBackend::requests() const
         if (entry.getDynamicObject() == nullptr)
             continue;
 
-        RecordedRequest request { entry["method"], entry["path"], entry["query"], {}, entry["body"] };
+        RecordedRequest request { entry["method"], entry["path"], entry["query"], {}, entry["body"],
+                                  entry["connection"], entry["tls_resumed"] };
 
         if (auto* headers = entry["headers"].getArray())
             for (auto& header : *headers)

@@ -26,6 +26,8 @@ TestReply& TestReply::withoutContentType()                          { return set
 TestReply& TestReply::withContentLength (juce::int64 announced)     { return set ("content_length", announced); }
 TestReply& TestReply::withoutContentLength()                        { return set ("content_length", {}); }
 TestReply& TestReply::forMethod (const juce::String& method)        { return set ("method", method); }
+TestReply& TestReply::keepingAlive()                                { return set ("keep_alive", true); }
+TestReply& TestReply::hangingUpAfterwards()                         { return keepingAlive().set ("hang_up", true); }
 TestReply& TestReply::once()                                        { return times (1); }
 TestReply& TestReply::times (int numUses)                           { return set ("times", numUses); }
 

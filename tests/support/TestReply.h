@@ -38,6 +38,14 @@ public:
     /** Reads the request and never answers, for the given time (< 0: until the backend stops). */
     TestReply& silent (double seconds = -1.0);
 
+    /** Leaves the connection open for the next request; by default every reply closes it. */
+    TestReply& keepingAlive();
+
+    /** Answers as kept alive, then closes the connection at once, as a server whose idle
+        time-out has run out.
+    */
+    TestReply& hangingUpAfterwards();
+
     /** Applies only to requests with this method. */
     TestReply& forMethod (const juce::String& method);
 
