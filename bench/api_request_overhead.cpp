@@ -1,18 +1,12 @@
-// Time of sequential GET "/library" requests through ApiClient::request (headers, watchdog
-// thread, body cap, JSON parse and catalogue check) against the curl command-line tool on the
-// same local HTTPS backend.
+// Sequential GET "/library" requests through ApiClient::request (headers, watchdog thread, body
+// cap, JSON parse and catalogue check) against the curl command-line tool fetching the same URLs
+// in one process from the same local HTTPS backend.
 
 #include "bench/support/RequestBenchmark.h"
 #include "services/backend/ApiClient.h"
 #include "services/backend/RequestBody.h"
-#include "tests/support/TestBackend.h"
 
 #include <cstdio>
-
-namespace
-{
-    constexpr int requestCount = 200;
-}
 
 int main()
 {
@@ -25,22 +19,20 @@ int main()
     }
 
     krd::ApiClient client (backend.baseUrl());
-    const auto query = krd::makeObject ({ { "platform", krd::platformName() } });
-
-    auto ours = krd::bench::timeSequentialRequests (requestCount, [&]
+    // The client builds the query from the body, so the request number goes in as "n".
+    auto request = [&] (const juce::String& url)
     {
+        const auto query = krd::makeObject ({ { "platform", krd::platformName() },
+                                              { "n", url.fromLastOccurrenceOf ("&n=", false, false) } });
         const auto response = client.request ("GET", "/library", query);
         return response.status == 200 && response.error.isEmpty();
-    });
+    };
 
-    auto curl = krd::bench::timeCurlTool (requestCount, backend.baseUrl() + "/library?platform=windows", backend.caFile());
-
-    if (ours < 0.0 || curl < 0.0)
+    if (! krd::bench::compareWithCurl ("GET /library through ApiClient::request", backend, request))
     {
-        std::fprintf (stderr, "A request failed (ours %s, curl %s).\n", ours < 0.0 ? "failed" : "ok", curl < 0.0 ? "failed" : "ok");
+        std::fprintf (stderr, "A request failed.\n");
         return 1;
     }
 
-    krd::bench::printComparison ("GET /library through ApiClient::request", requestCount, ours, curl);
     return 0;
 }

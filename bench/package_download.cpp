@@ -1,9 +1,13 @@
 // Package download benchmark: a 1 GiB package over loopback TLS, served by nginx, stored by
-// ApiClient::downloadToFile and, for comparison, by the curl tool from the same server.
-// Prints both throughputs, their ratio and the growth of our peak resident memory.
-// Targets: at least 0.95 x curl, less than 8 MiB of growth.
+// ApiClient::downloadToFile and, for comparison, by the curl tool from the same server, both
+// writing to disk in the downloads folder the program uses. Paired alternating rounds (ours,
+// curl, ours, curl...), each run ending once the file is synced to disk; prints the medians, the
+// median of the rounds' ratios and the growth of our peak resident memory.
+// Targets: at least 0.95 x curl's speed, less than 8 MiB of growth.
 
+#include "bench/support/PairedRuns.h"
 #include "services/backend/ApiClient.h"
+#include "services/download/DownloadsFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,7 +19,7 @@
 namespace
 {
     constexpr juce::int64 packageSize = 1LL << 30;
-    constexpr int rounds = 5;
+    constexpr int rounds = 7;
 
     bool run (const juce::StringArray& command, int timeoutMs = 120000)
     {
@@ -100,22 +104,29 @@ namespace
         juce::File ("/proc/self/clear_refs").replaceWithText ("5");
     }
 
-    struct Measurement
+    double secondsSince (double startMs)
     {
-        double seconds = 0;
-        juce::int64 rssGrowthKb = 0;
-    };
+        return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+    }
 
-    bool timeCurl (const juce::String& url, const juce::File& ca, const juce::File& target, Measurement& measured)
+    // Each run ends with the file written out, as the installer that follows needs it.
+    bool syncToDisk (const juce::File& file)
+    {
+        return run ({ "sync", "--data", file.getFullPathName() });
+    }
+
+    double timeCurl (const juce::String& url, const juce::File& ca, const juce::File& target)
     {
         auto start = juce::Time::getMillisecondCounterHiRes();
         auto ok = run ({ "curl", "--silent", "--fail", "--cacert", ca.getFullPathName(),
-                         "--output", target.getFullPathName(), url });
-        measured.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        return ok && target.getSize() == packageSize;
+                         "--output", target.getFullPathName(), url })
+               && syncToDisk (target);
+        auto seconds = secondsSince (start);
+        ok = ok && target.getSize() == packageSize;
+        return target.deleteFile() && ok ? seconds : -1.0;
     }
 
-    bool timeOurs (const juce::String& url, const juce::File& target, Measurement& measured)
+    double timeOurs (const juce::String& url, const juce::File& target, juce::int64& peakGrowthKb)
     {
         krd::ApiClient client ("https://127.0.0.1");
         double lastProgress = 0;
@@ -124,65 +135,30 @@ namespace
         auto baselineKb = statusKilobytes ("VmRSS");
         auto start = juce::Time::getMillisecondCounterHiRes();
         auto result = client.downloadToFile (url, target, [&] (double value) { lastProgress = value; });
-        measured.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        measured.rssGrowthKb = statusKilobytes ("VmHWM") - baselineKb;
+        auto ok = result.wasOk() && syncToDisk (target);
+        auto seconds = secondsSince (start);
+        peakGrowthKb = std::max (peakGrowthKb, statusKilobytes ("VmHWM") - baselineKb);
 
         if (result.failed())
             std::printf ("downloadToFile failed: %s\n", result.getErrorMessage().toRawUTF8());
 
-        return result.wasOk() && lastProgress == 1.0 && target.getSize() == packageSize;
+        ok = ok && lastProgress == 1.0 && target.getSize() == packageSize;
+        return target.deleteFile() && ok ? seconds : -1.0;
     }
 
-    double mibPerSecond (const Measurement& m)
+    double mibPerSecond (double seconds)
     {
-        return (double) packageSize / (1024.0 * 1024.0) / m.seconds;
+        return (double) packageSize / (1024.0 * 1024.0) / seconds;
     }
 
-    const Measurement& fastest (const std::vector<Measurement>& runs)
+    void printReport (const std::vector<krd::bench::TimedPair>& pairs, juce::int64 peakGrowthKb, const juce::File& folder)
     {
-        return *std::min_element (runs.begin(), runs.end(),
-                                  [] (auto& a, auto& b) { return a.seconds < b.seconds; });
-    }
-
-    // Memory-backed when possible: disk write-back would swamp the difference being measured.
-    juce::File downloadsFolder (const juce::File& work)
-    {
-        juce::File shared ("/dev/shm");
-        return (shared.isDirectory() ? shared : work).getNonexistentChildFile ("krd-bench-downloads", {}, false);
-    }
-
-    // Alternates the two clients, so that neither always meets a warmer page cache.
-    bool measureRounds (const juce::String& url, const juce::File& ca, const juce::File& target,
-                        std::vector<Measurement>& curlRuns, std::vector<Measurement>& ourRuns)
-    {
-        target.getParentDirectory().createDirectory();
-
-        for (int round = 0; round < rounds; ++round)
-        {
-            Measurement curl, ours;
-
-            if (! (timeCurl (url, ca, target, curl) && target.deleteFile()
-                   && timeOurs (url, target, ours) && target.deleteFile()))
-                return false;
-
-            curlRuns.push_back (curl);
-            ourRuns.push_back (ours);
-        }
-
-        return true;
-    }
-
-    void printReport (const std::vector<Measurement>& curlRuns, const std::vector<Measurement>& ourRuns)
-    {
-        auto curlSpeed = mibPerSecond (fastest (curlRuns));
-        auto ourSpeed = mibPerSecond (fastest (ourRuns));
-        auto peakGrowthKb = std::max_element (ourRuns.begin(), ourRuns.end(),
-                                              [] (auto& a, auto& b) { return a.rssGrowthKb < b.rssGrowthKb; })->rssGrowthKb;
-
-        std::printf ("package download, 1 GiB over loopback TLS (nginx), best of %d\n", rounds);
-        std::printf ("  curl:            %8.1f MiB/s\n", curlSpeed);
-        std::printf ("  downloadToFile:  %8.1f MiB/s\n", ourSpeed);
-        std::printf ("  ratio:           %8.3f x curl (target >= 0.95)\n", ourSpeed / curlSpeed);
+        std::printf ("package download, 1 GiB over loopback TLS (nginx) to %s, median of %d paired rounds\n",
+                     folder.getFullPathName().toRawUTF8(), rounds);
+        std::printf ("  curl:            %8.1f MiB/s\n", mibPerSecond (krd::bench::medianTheirs (pairs)));
+        std::printf ("  downloadToFile:  %8.1f MiB/s\n", mibPerSecond (krd::bench::medianOurs (pairs)));
+        std::printf ("  speed ratio:     %8.3f x curl, median of the rounds' ratios (target >= 0.95)\n",
+                     1.0 / krd::bench::medianRatio (pairs)); // odd rounds: the median of the inverses
         std::printf ("  peak RSS growth: %8.2f MiB (target < 8)\n", (double) peakGrowthKb / 1024.0);
     }
 
@@ -213,21 +189,24 @@ namespace
         setenv ("SSL_CERT_FILE", ca.getFullPathName().toRawUTF8(), 1);
 
         auto url = "https://127.0.0.1:" + juce::String (port) + "/package.zip";
-        std::vector<Measurement> curlRuns, ourRuns;
-        auto downloads = downloadsFolder (work);
-        auto ok = measureRounds (url, ca, downloads.getChildFile ("package.zip"), curlRuns, ourRuns);
-        downloads.deleteRecursively();
+        auto downloads = krd::getDownloadsFolder();
+        auto target = downloads.getNonexistentChildFile ("krd-bench-package", ".zip", false);
+        juce::int64 peakGrowthKb = 0;
+        auto pairs = krd::bench::runPairs (rounds,
+                                           [&] { return timeOurs (url, target, peakGrowthKb); },
+                                           [&] { return timeCurl (url, ca, target); });
+        target.deleteFile();
 
         nginx.kill();
         nginx.waitForProcessToFinish (5000);
 
-        if (! ok)
+        if (pairs.empty())
         {
             std::printf ("a download failed\n");
             return 1;
         }
 
-        printReport (curlRuns, ourRuns);
+        printReport (pairs, peakGrowthKb, downloads);
         return 0;
     }
 }

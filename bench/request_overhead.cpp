@@ -1,16 +1,14 @@
-// Time of sequential GET "/library" requests through the platform's HTTP stream, against the
-// curl command-line tool on the same local HTTPS backend. The Python backend bounds both.
+// Sequential GET "/library" requests through the platform's HTTP stream, against the curl
+// command-line tool fetching the same URLs in one process from the same local HTTPS backend.
+// The Python backend bounds both.
 
 #include "bench/support/RequestBenchmark.h"
 #include "platform/HttpStream.h"
-#include "tests/support/TestBackend.h"
 
 #include <cstdio>
 
 namespace
 {
-    constexpr int requestCount = 200;
-
     bool getLibrary (const juce::String& url)
     {
         krd::HttpRequest request;
@@ -42,16 +40,11 @@ int main()
         return 1;
     }
 
-    auto url = backend.baseUrl() + "/library?platform=windows";
-    auto ours = krd::bench::timeSequentialRequests (requestCount, [&url] { return getLibrary (url); });
-    auto curl = krd::bench::timeCurlTool (requestCount, url, backend.caFile());
-
-    if (ours < 0.0 || curl < 0.0)
+    if (! krd::bench::compareWithCurl ("GET /library over HttpStream", backend, getLibrary))
     {
-        std::fprintf (stderr, "A request failed (ours %s, curl %s).\n", ours < 0.0 ? "failed" : "ok", curl < 0.0 ? "failed" : "ok");
+        std::fprintf (stderr, "A request failed.\n");
         return 1;
     }
 
-    krd::bench::printComparison ("GET /library over HttpStream", requestCount, ours, curl);
     return 0;
 }

@@ -1,8 +1,11 @@
 // VST3 installation benchmark: a 200 MiB ZIP (one large module plus a few hundred resource
 // files) installed by installPackage, next to the same work done by the standard tools (unzip
 // into a sibling folder, cp -r into a staging folder, mv into place, rm -r of the extraction).
-// Prints the median times and the ratios, also to unzip + mv alone. Target: at most 1.1 x the tools.
+// Twice: with a module of bytes that do not compress, and with one that deflates about as well
+// as real machine code (to about 45 %). Prints the median times, the median of the paired rounds'
+// ratios, and the ratio to unzip + mv alone. Target: at most 1.1 x the tools.
 
+#include "bench/support/PairedRuns.h"
 #include "services/install/PackageInstaller.h"
 
 #include <juce_core/juce_core.h>
@@ -27,17 +30,40 @@ namespace
         return process.start (command, 0) && process.waitForProcessToFinish (600000) && process.getExitCode() == 0;
     }
 
-    // A PE32+ header for the module check, then bytes that do not compress, as in a real binary.
-    juce::MemoryBlock makeModule()
+    enum class ModuleBytes { random, codeLike };
+
+    // Byte values drawn with geometrically falling odds (each value 0.8 times as likely as the
+    // one before): about 3.6 bits of information per byte, so deflate keeps about 45 % of them,
+    // as it does of x86-64 code.
+    juce::uint8 codeLikeByte (juce::Random& random)
+    {
+        int value = 0;
+
+        while (value < 255 && random.nextFloat() < 0.8f)
+            ++value;
+
+        return (juce::uint8) value;
+    }
+
+    // A PE32+ header for the module check, then the bytes of the chosen kind.
+    juce::MemoryBlock makeModule (ModuleBytes kind)
     {
         juce::MemoryBlock module ((size_t) moduleSize, true);
         auto* bytes = static_cast<juce::uint8*> (module.getData());
         juce::Random random (42);
 
-        for (int i = 0; i + 4 <= moduleSize; i += 4)
+        if (kind == ModuleBytes::codeLike)
         {
-            auto value = (juce::uint32) random.nextInt();
-            std::memcpy (bytes + i, &value, sizeof (value));
+            for (int i = 0; i < moduleSize; ++i)
+                bytes[i] = codeLikeByte (random);
+        }
+        else
+        {
+            for (int i = 0; i + 4 <= moduleSize; i += 4)
+            {
+                auto value = (juce::uint32) random.nextInt();
+                std::memcpy (bytes + i, &value, sizeof (value));
+            }
         }
 
         bytes[0] = 'M';
@@ -48,11 +74,11 @@ namespace
         return module;
     }
 
-    bool makePackage (const juce::File& zip)
+    bool makePackage (const juce::File& zip, ModuleBytes kind)
     {
         juce::ZipFile::Builder builder;
         auto root = bundleName + ".vst3/Contents/";
-        builder.addEntry (new juce::MemoryInputStream (makeModule(), true), 1,
+        builder.addEntry (new juce::MemoryInputStream (makeModule (kind), true), kind == ModuleBytes::codeLike ? 6 : 1,
                           root + "x86_64-win/" + bundleName + ".vst3", juce::Time::getCurrentTime());
 
         for (int i = 0; i < resourceCount; ++i)
@@ -121,10 +147,48 @@ namespace
         return seconds;
     }
 
-    double median (std::vector<double> values)
+    // The archive's size against the bytes it holds; the module is nearly all of them.
+    double keptPercent (const juce::File& zip)
     {
-        std::sort (values.begin(), values.end());
-        return values[values.size() / 2];
+        juce::ZipFile archive (zip);
+        double content = 0;
+
+        for (int i = 0; i < archive.getNumEntries(); ++i)
+            content += (double) archive.getEntry (i)->uncompressedSize;
+
+        return 100.0 * (double) zip.getSize() / content;
+    }
+
+    void benchmark (const juce::File& work, ModuleBytes kind, const char* title)
+    {
+        auto zip = work.getChildFile ("Downloads/KRD-Lumbra.zip");
+        zip.getParentDirectory().createDirectory();
+
+        if (! makePackage (zip, kind))
+        {
+            std::printf ("could not write the package\n");
+            std::exit (1);
+        }
+
+        const auto localAppData = work.getChildFile ("LocalAppData");
+        std::vector<double> unzipAndMove;
+        auto pairs = krd::bench::runPairs (rounds,
+                                           [&] { return timeOurs (zip, localAppData); },
+                                           [&]
+                                           {
+                                               auto tools = timeTools (zip, localAppData, true);
+                                               unzipAndMove.push_back (timeTools (zip, localAppData, false));
+                                               return tools;
+                                           });
+
+            std::printf ("vst3_install, %s: package %.1f MiB, %d entries, %.0f %% of the bytes it holds\n",
+                     title, (double) zip.getSize() / 1048576.0, resourceCount + 1, keptPercent (zip));
+        std::printf ("  installPackage %.3f s, unzip + cp -r + mv %.3f s, unzip + mv %.3f s (medians of %d paired rounds)\n",
+                     krd::bench::medianOurs (pairs), krd::bench::medianTheirs (pairs), krd::bench::median (unzipAndMove), rounds);
+        std::printf ("  ratio %.2f x the same steps (median of the rounds' ratios; target at most 1.10 x), %.2f x unzip + mv alone\n",
+                     krd::bench::medianRatio (pairs), krd::bench::medianOurs (pairs) / krd::bench::median (unzipAndMove));
+        std::fflush (stdout);
+        zip.deleteFile();
     }
 }
 
@@ -133,30 +197,9 @@ int main()
     auto work = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("krd-bench-vst3");
     work.deleteRecursively();
     work.createDirectory();
-    auto zip = work.getChildFile ("Downloads/KRD-Lumbra.zip");
-    zip.getParentDirectory().createDirectory();
 
-    if (! makePackage (zip))
-    {
-        std::printf ("could not write the package\n");
-        return 1;
-    }
-
-    std::vector<double> ours, tools, unzipAndMove;
-    const auto localAppData = work.getChildFile ("LocalAppData");
-
-    for (int round = 0; round < rounds; ++round)
-    {
-        ours.push_back (timeOurs (zip, localAppData));
-        tools.push_back (timeTools (zip, localAppData, true));
-        unzipAndMove.push_back (timeTools (zip, localAppData, false));
-    }
-
-    std::printf ("vst3_install: package %.1f MiB, %d entries\n", (double) zip.getSize() / 1048576.0, resourceCount + 1);
-    std::printf ("vst3_install: installPackage %.3f s, unzip + cp -r + mv %.3f s, unzip + mv %.3f s (medians of %d)\n",
-                 median (ours), median (tools), median (unzipAndMove), rounds);
-    std::printf ("vst3_install: ratio %.2f x the same steps (target at most 1.10 x), %.2f x unzip + mv alone\n",
-                 median (ours) / median (tools), median (ours) / median (unzipAndMove));
+    benchmark (work, ModuleBytes::random, "module of random bytes");
+    benchmark (work, ModuleBytes::codeLike, "module that compresses like code");
 
     work.deleteRecursively();
     return 0;

@@ -30,9 +30,10 @@ bool containsSlug (const std::vector<ProductRecord>& records, const juce::String
                         [&slug] (const ProductRecord& record) { return record.info.slug == slug; });
 }
 
-void appendRecord (std::vector<ProductRecord>& records, ProductInfo info, const juce::var& server)
+void appendRecord (std::vector<ProductRecord>& records, ProductInfo info, const juce::var& server,
+                   const InstallationFolders& listing)
 {
-    auto installed = detectInstalled (info);
+    auto installed = detectInstalled (info, listing);
     records.push_back ({ std::move (info), server, std::move (installed) });
 }
 
@@ -41,15 +42,16 @@ void appendRecord (std::vector<ProductRecord>& records, ProductInfo info, const 
 std::vector<ProductRecord> buildLibrary (const juce::var& reply)
 {
     const auto catalogue = loadEmbeddedCatalogue();
+    const auto listing = listInstallationFolders();
     std::vector<ProductRecord> records;
 
     if (const auto* serverProducts = reply.getProperty ("products", {}).getArray())
         for (const auto& element : *serverProducts)
-            appendRecord (records, productOfServer (catalogue, element), element);
+            appendRecord (records, productOfServer (catalogue, element), element, listing);
 
     for (const auto& entry : catalogue)
         if (! containsSlug (records, entry.slug))
-            appendRecord (records, entry, {});
+            appendRecord (records, entry, {}, listing);
 
     return records;
 }

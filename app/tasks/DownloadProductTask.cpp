@@ -237,8 +237,10 @@ void DownloadProductTask::finishInstallation (MainComponent::Result& result, con
     const bool isFree = product.info.kind == "free";
     result.leaveFreePage = isFree;
 
+    const auto listing = listInstallationFolders();
+
     for (auto& record : products)
-        record.installed = detectInstalled (record.info);
+        record.installed = detectInstalled (record.info, listing);
 
     // The card then shows the version just installed as the current one.
     if (isFree && version.isNotEmpty())

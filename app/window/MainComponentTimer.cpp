@@ -72,8 +72,10 @@ void MainComponent::startRescan()
 
 void MainComponent::rescanJob (SafePointer<MainComponent> owner, std::vector<ProductRecord> records)
 {
+    const auto listing = listInstallationFolders();
+
     for (auto& record : records)
-        record.installed = detectInstalled (record.info);
+        record.installed = detectInstalled (record.info, listing);
 
     juce::MessageManager::callAsync ([owner, renewed = std::move (records)]() mutable
     {

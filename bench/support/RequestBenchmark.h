@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestBackend.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -7,15 +9,15 @@
 namespace krd::bench
 {
 
-/** Runs `request` `count` times in a row and returns the seconds taken; negative when a request failed. */
-double timeSequentialRequests (int count, const std::function<bool()>& request);
+/** One request of ours to the given URL; true when it succeeded. */
+using OurRequest = std::function<bool (const juce::String& url)>;
 
-/** The same number of GETs made with the curl command-line tool, one process per request as a
-    user would, trusting the given CA; negative when one failed.
+/** Compares `request` over 200 GETs of "/library" (each with a query of its own) with the curl
+    tool fetching the same URLs in one process (`curl -K`), with its default TLS session
+    resumption and with --no-sessionid, against a backend that closes every connection and
+    against one that keeps them alive. Paired alternating rounds; prints the median of the
+    rounds' ratios. False when a request failed.
 */
-double timeCurlTool (int count, const juce::String& url, const juce::File& caFile);
-
-/** Prints both times, per request, and their ratio. */
-void printComparison (const juce::String& title, int count, double ourSeconds, double curlSeconds);
+bool compareWithCurl (const juce::String& title, test::TestBackend& backend, const OurRequest& request);
 
 } // namespace krd::bench

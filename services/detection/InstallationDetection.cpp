@@ -2,7 +2,6 @@
 
 #include "platform/FileVersion.h"
 #include "services/catalogue/ProductSlugs.h"
-#include "services/detection/UserVst3Folder.h"
 
 #include <algorithm>
 
@@ -10,47 +9,6 @@ namespace krd
 {
 namespace
 {
-
-struct SearchRoot
-{
-    juce::File folder;
-    bool holdsVst3 = false;
-};
-
-juce::String readVariable (const char* name)
-{
-    return juce::SystemStats::getEnvironmentVariable (name, {});
-}
-
-// A variable that is unset, empty or not an absolute path names no root.
-void addRoot (std::vector<SearchRoot>& roots, const juce::String& variable, const juce::String& subfolder, bool holdsVst3)
-{
-    if (variable.isEmpty() || ! juce::File::isAbsolutePath (variable))
-        return;
-
-    roots.push_back ({ juce::File (variable).getChildFile (subfolder), holdsVst3 });
-}
-
-std::vector<SearchRoot> searchRoots()
-{
-    auto commonFiles = readVariable ("CommonProgramW6432");
-
-    if (commonFiles.isEmpty())
-        commonFiles = readVariable ("CommonProgramFiles");
-
-    const auto localAppData = readVariable ("LOCALAPPDATA");
-
-    std::vector<SearchRoot> roots;
-    addRoot (roots, commonFiles, "VST3", true);
-
-    if (const auto userFolder = userVst3Folder(); userFolder != juce::File())
-        roots.push_back ({ userFolder, true });
-
-    addRoot (roots, readVariable ("ProgramW6432"), {}, false);
-    addRoot (roots, readVariable ("ProgramFiles"), {}, false);
-    addRoot (roots, localAppData, "Programs", false);
-    return roots;
-}
 
 juce::String moduleInfoVersion (const juce::File& bundle)
 {
@@ -76,16 +34,11 @@ juce::String bundleVersion (const juce::File& bundle)
     return readFileVersion (bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()));
 }
 
-// Sorted, so that two scans of an unchanged folder give the same list.
-void addBundles (std::vector<InstalledItem>& items, const juce::File& root, const ProductInfo& product)
+void addBundles (std::vector<InstalledItem>& items, const InstallationFolders::Root& root, const ProductInfo& product)
 {
-    auto children = root.findChildFiles (juce::File::findFilesAndDirectories, false, "*.vst3",
-                                         juce::File::FollowSymlinks::yes);
-    std::sort (children.begin(), children.end());
-
-    for (const auto& child : children)
-        if (product.fileNames.contains (child.getFileNameWithoutExtension(), false))
-            items.push_back ({ "VST3", bundleVersion (child), child });
+    for (const auto& child : root.vst3Children)
+        if (product.fileNames.contains (child.name, false))
+            items.push_back ({ "VST3", bundleVersion (child.file), child.file });
 }
 
 bool containsPath (const std::vector<InstalledItem>& items, const juce::File& path)
@@ -104,7 +57,7 @@ void addExecutables (std::vector<InstalledItem>& items, const juce::File& root, 
     }
 }
 
-std::vector<InstalledItem> detectEffectsBundle()
+std::vector<InstalledItem> detectEffectsBundle (const InstallationFolders& listing)
 {
     std::vector<InstalledItem> items;
 
@@ -113,7 +66,7 @@ std::vector<InstalledItem> detectEffectsBundle()
         if (! isEffectsBundleMember (entry.slug))
             continue;
 
-        for (auto& item : detectInstalled (entry))
+        for (auto& item : detectInstalled (entry, listing))
         {
             item.format = entry.name + " " + item.format;
             items.push_back (std::move (item));
@@ -127,15 +80,20 @@ std::vector<InstalledItem> detectEffectsBundle()
 
 std::vector<InstalledItem> detectInstalled (const ProductInfo& product)
 {
+    return detectInstalled (product, listInstallationFolders());
+}
+
+std::vector<InstalledItem> detectInstalled (const ProductInfo& product, const InstallationFolders& listing)
+{
     if (product.slug == slugs::effectsBundle)
-        return detectEffectsBundle();
+        return detectEffectsBundle (listing);
 
     std::vector<InstalledItem> items;
 
-    for (const auto& root : searchRoots())
+    for (const auto& root : listing.roots)
     {
         if (root.holdsVst3)
-            addBundles (items, root.folder, product);
+            addBundles (items, root, product);
         else
             addExecutables (items, root.folder, product);
     }

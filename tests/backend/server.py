@@ -201,6 +201,7 @@ def body_of(reply):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "KRDTestBackend"
+    disable_nagle_algorithm = True  # a kept connection must not hold the body back for an ACK
 
     def setup(self):
         self.request.settimeout(HANDSHAKE_TIMEOUT_SECONDS)

@@ -1,4 +1,5 @@
 #include "app/library/LibraryModel.h"
+#include "services/detection/InstallationDetection.h"
 #include "tests/support/InstallationRoots.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,43 @@ TEST_F (LibraryModelTest, RecordsCarryTheirDetectedInstallations)
         { "tolvak-krd-bundle", { ("KRD Valdor VST3 @ " + bundle.getFullPathName()).toStdString() } },
     };
     EXPECT_EQ (found, expected);
+}
+
+TEST_F (LibraryModelTest, OneListingOfTheFoldersFindsWhatEachProductWouldFindAlone)
+{
+    roots.point ("CommonProgramW6432", "Common");
+    roots.point ("LOCALAPPDATA", "Local");
+    roots.point ("ProgramFiles", "Programs");
+
+    for (const auto* vst3 : { "Common/VST3", "Local/Programs/Common/VST3" })
+    {
+        for (int i = 0; i < 40; ++i)
+            roots.folder (juce::String (vst3) + "/Other Maker " + juce::String (i) + ".vst3");
+
+        for (const auto* name : { "KalbrinPro.vst3", "Kalbrin Pro.vst3", "KRD Valdor.vst3", "KRD Rondel.vst3", "kalbrin pro.vst3" })
+            roots.folder (juce::String (vst3) + "/" + name);
+    }
+
+    auto executable = roots.folder ("Programs/Tolvak Recordings/KRD Ossaly").getChildFile ("KRD Ossaly.exe");
+    ASSERT_TRUE (executable.replaceWithText ("x"));
+
+    auto describe = [] (const std::vector<InstalledItem>& items)
+    {
+        std::vector<std::string> lines;
+
+        for (const auto& item : items)
+            lines.push_back ((item.format + " " + item.path.getFullPathName()).toStdString());
+
+        return lines;
+    };
+
+    const auto records = buildLibrary (reply ({ product ("kalbrin_pro"), product ("not-in-catalogue", "Other", "full") }));
+    ASSERT_EQ (records.size(), catalogueSlugs().size() + 1);
+
+    for (const auto& record : records)
+        EXPECT_EQ (describe (record.installed), describe (detectInstalled (record.info))) << record.info.slug;
+
+    EXPECT_EQ (records.front().installed.size(), 4u) << "both of Kalbrin's names in both folders";
 }
 
 } // namespace

@@ -291,5 +291,21 @@ TEST_F (DetectionTest, EffectsBundleIsTheUnionOfItsMembersNamedAfterThem)
     EXPECT_EQ (describe (detectInstalled (effectsBundle)), inCatalogueOrder);
 }
 
+TEST_F (DetectionTest, AListingShowsTheFoldersAsTheyWereWhenListed)
+{
+    roots.point ("LOCALAPPDATA", "Local");
+    makeBundle ("Local/Programs/Common/VST3", "Synth.vst3");
+    const auto listing = listInstallationFolders();
+    makeBundle ("Local/Programs/Common/VST3", "Synth 2.vst3");
+    auto product = syntheticProduct();
+    product.fileNames.add ("Synth 2");
+
+    EXPECT_EQ (describe (detectInstalled (product, listing)),
+               std::vector<std::string> { "VST3  Local/Programs/Common/VST3/Synth.vst3" });
+    EXPECT_EQ (describe (detectInstalled (product)),
+               (std::vector<std::string> { "VST3  Local/Programs/Common/VST3/Synth 2.vst3", "VST3  Local/Programs/Common/VST3/Synth.vst3" }))
+        << "a call of its own looks again";
+}
+
 } // namespace
 } // namespace krd
