@@ -22,7 +22,9 @@ struct HttpRequest
 
     One thread drives the stream (connect, read, the getters); cancel() may come from any
     other thread at any time, which is why streams are held by shared pointer.
-    TLS peer and host names are always verified.
+    TLS peer and host names are always verified. Streams to the same host may reuse a connection
+    that an earlier stream left idle, one stream at a time; the connection of a stream that was
+    cancelled, failed or dropped before its whole reply came is closed, never reused.
 */
 class HttpStream
 {

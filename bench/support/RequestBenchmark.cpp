@@ -10,7 +10,7 @@ namespace krd::bench
 namespace
 {
     constexpr int requestCount = 200;
-    constexpr int rounds = 5;
+    constexpr int rounds = 7;
 
     juce::StringArray libraryUrls (const test::TestBackend& backend)
     {
