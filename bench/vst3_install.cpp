@@ -32,14 +32,14 @@ namespace
 
     enum class ModuleBytes { random, codeLike };
 
-    // Byte values drawn with geometrically falling odds (each value 0.8 times as likely as the
-    // one before): about 3.6 bits of information per byte, so deflate keeps about 45 % of them,
-    // as it does of x86-64 code.
+    // Byte values drawn with geometrically falling odds (each value 0.75 times as likely as the
+    // one before): about 3.2 bits of information per byte, of which deflate's codes keep about
+    // 45 %, as they do of x86-64 code.
     juce::uint8 codeLikeByte (juce::Random& random)
     {
         int value = 0;
 
-        while (value < 255 && random.nextFloat() < 0.8f)
+        while (value < 255 && random.nextFloat() < 0.75f)
             ++value;
 
         return (juce::uint8) value;
