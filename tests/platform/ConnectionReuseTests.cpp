@@ -1,5 +1,7 @@
 #include "platform/HttpStream.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TestBackend.h"
+#include "tests/support/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +69,13 @@ protected:
 
     std::shared_ptr<HttpStream> stream (const juce::String& apiPath, std::optional<juce::String> body = {}, int timeoutMs = 15000)
     {
+        return streamTo (backend.baseUrl() + apiPath, body, timeoutMs);
+    }
+
+    static std::shared_ptr<HttpStream> streamTo (const juce::String& url, std::optional<juce::String> body = {}, int timeoutMs = 15000)
+    {
         HttpRequest request;
-        request.url = backend.baseUrl() + apiPath;
+        request.url = url;
         request.connectionTimeoutMs = timeoutMs;
 
         if (body.has_value())
@@ -196,6 +203,29 @@ TEST_F (ConnectionReuseTest, AConnectionLeftInAnUnfinishedOrCancelledExchangeIsN
         expectLibrary (fetch ("/library"));
         EXPECT_NE (lastConnection(), reused);
     }
+}
+
+TEST_F (ConnectionReuseTest, EachHostKeepsAConnectionOfItsOwn)
+{
+    TestBackend other;
+    ASSERT_TRUE (other.isRunning());
+    other.script ("/library", TestReply().withJson (juce::JSON::parse ("{\"products\":[]}")).keepingAlive());
+
+    // Both authorities trusted at once, so that one process talks to both hosts.
+    auto folder = makeUniqueTemporaryFolder ("krd-both-cas-");
+    auto bothAuthorities = folder.getChildFile ("cas.pem");
+    ASSERT_TRUE (bothAuthorities.replaceWithText (backend.caFile().loadFileAsString() + other.caFile().loadFileAsString()));
+    ScopedVariable trust ("SSL_CERT_FILE", bothAuthorities.getFullPathName());
+
+    for (int round = 0; round < 3; ++round)
+    {
+        expectLibrary (fetch ("/library"));
+        expectLibrary (finish (*streamTo (other.baseUrl() + "/library")));
+    }
+
+    EXPECT_EQ (connectionsOf (backend.requests()).size(), 1u);
+    EXPECT_EQ (connectionsOf (other.requests()).size(), 1u);
+    folder.deleteRecursively();
 }
 
 TEST_F (ConnectionReuseTest, StreamsOpenAtOnceNeverShareAConnection)
