@@ -72,3 +72,10 @@ target_compile_definitions(test_platform_windows PRIVATE
     KRD_TEST_MSI_PATH="Z:${msi_folder}/TestPackage.msi"
     KRD_REPARSE_LINK_PATH="Z:${reparse_folder}/link"
     KRD_REPARSE_TARGET_PATH="Z:${reparse_folder}/target")
+
+# The Windows program renders the pages as the Linux one does (given the Linux program's path).
+if(KRD_LINUX_PROGRAM)
+    add_test(NAME windows/render-matches-linux
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/compare-renders.sh ${KRD_LINUX_PROGRAM} $<TARGET_FILE:KRDSoftwareCenter>)
+    set_tests_properties(windows/render-matches-linux PROPERTIES TIMEOUT 600 ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
+endif()
