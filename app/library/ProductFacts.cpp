@@ -22,6 +22,21 @@ bool isXProOwned (const std::vector<ProductRecord>& products)
     return false;
 }
 
+juce::String releaseNotesOf (const juce::var& server)
+{
+    const auto notes = server["release_notes"].toString();
+    if (notes.isNotEmpty())
+        return notes;
+
+    juce::String highlights;
+    if (const auto* items = server["update_highlights"].getArray())
+        for (const auto& item : *items)
+            highlights << item.toString() << "\n";
+
+    return highlights;
+}
+} // namespace
+
 bool membershipIncludes (const juce::var& clubState, const juce::String& slug)
 {
     if (const auto* included = clubState["products"].getArray())
@@ -38,21 +53,6 @@ juce::String availableVersionOf (const juce::var& server)
     const auto& version = server.hasProperty (platformKey) ? server[platformKey] : server["current_version"];
     return normaliseVersion (version.toString());
 }
-
-juce::String releaseNotesOf (const juce::var& server)
-{
-    const auto notes = server["release_notes"].toString();
-    if (notes.isNotEmpty())
-        return notes;
-
-    juce::String highlights;
-    if (const auto* items = server["update_highlights"].getArray())
-        for (const auto& item : *items)
-            highlights << item.toString() << "\n";
-
-    return highlights;
-}
-} // namespace
 
 ProductFacts workOutProductFacts (const std::vector<ProductRecord>& products, size_t index, const AccountView& account)
 {

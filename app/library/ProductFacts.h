@@ -31,6 +31,12 @@ struct ProductFacts
     InstallStatus status = statusNotInstalled;
 };
 
+// Whether the membership reply's "products" lists this slug.
+bool membershipIncludes (const juce::var& clubState, const juce::String& slug);
+
+// The version the server offers for this platform (its own key first), normalised; empty when none.
+juce::String availableVersionOf (const juce::var& server);
+
 // The facts of products[index]; the other records matter only for the companion effect.
 ProductFacts workOutProductFacts (const std::vector<ProductRecord>& products, size_t index, const AccountView& account);
 

@@ -101,8 +101,12 @@ private:
     static void rescanJob (SafePointer<MainComponent> owner, std::vector<ProductRecord> records);
     void applyRescanResult (std::vector<ProductRecord> renewed);
 
-    // Membership
+    // Membership (MainComponentClub.cpp)
     void checkClubStatus();
+    void buildClubPage();
+    void addRow (std::unique_ptr<juce::Component> card, int height);
+    void installViaClub (int position);
+    void openClubPlus();
 
     // Club PLUS
     void loadPlusLibrary();

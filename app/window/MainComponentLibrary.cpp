@@ -32,8 +32,14 @@ void MainComponent::rebuildPage()
     cards.clear();
 
     // The Club and Club PLUS pages have builders of their own.
-    if (showPlus || showClub)
+    if (showPlus)
         return;
+
+    if (showClub)
+    {
+        buildClubPage();
+        return;
+    }
 
     const auto width = viewport.getWidth() - 14;
     const auto clubFresh = krd::isClubAccessFresh (signedIn, clubState, clubCheckedAt);

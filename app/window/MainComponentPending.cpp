@@ -4,7 +4,6 @@
 namespace krd
 {
 
-void MainComponent::checkClubStatus() {}
 void MainComponent::loadPlusLibrary() {}
 bool MainComponent::hasPlusVideos() const { return false; }
 

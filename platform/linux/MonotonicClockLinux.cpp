@@ -5,7 +5,7 @@
 namespace krd
 {
 
-juce::uint64 monotonicMilliseconds()
+juce::uint64 systemMonotonicMilliseconds()
 {
     timespec now {};
     clock_gettime (CLOCK_MONOTONIC, &now);

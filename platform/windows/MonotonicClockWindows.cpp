@@ -5,7 +5,7 @@
 namespace krd
 {
 
-juce::uint64 monotonicMilliseconds()
+juce::uint64 systemMonotonicMilliseconds()
 {
     return (juce::uint64) GetTickCount64();
 }

@@ -87,8 +87,9 @@ TEST_F (LibraryPage, ClubPagesGetNoLibraryCards)
     {
         *page = true;
         probe.rebuildPage();
-        EXPECT_TRUE (probe.cards().empty());
-        EXPECT_EQ (probe.pageContent().getNumChildComponents(), 0);
+        for (auto& listed : probe.cards())
+            EXPECT_EQ (dynamic_cast<Card*> (listed.get()), nullptr) << "a product card on a page of its own";
+        EXPECT_EQ (probe.pageContent().getNumChildComponents(), (int) probe.cards().size());
         *page = false;
     }
 }
