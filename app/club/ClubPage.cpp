@@ -1,5 +1,6 @@
 #include "app/club/ClubPage.h"
 
+#include "app/club/ClubAccess.h"
 #include "app/club/ClubCard.h"
 #include "app/club/ClubPlans.h"
 #include "app/club/ClubTexts.h"
@@ -40,11 +41,7 @@ void onClickRun (juce::Button& button, std::function<void()> action)
 
 juce::String paidThroughDate (const juce::var& club)
 {
-    const auto& value = club["paid_through"];
-    if (value.isDouble() && ! ((double) value >= 1.0 && (double) value <= (double) lastDatedSecond))
-        return {};
-
-    const auto seconds = (juce::int64) value;
+    const auto seconds = paidThroughSeconds (club);
     if (seconds < 1 || seconds > lastDatedSecond)
         return {};
 

@@ -10,6 +10,8 @@ namespace krd
 class ClubPlans : public juce::Component
 {
 public:
+    ClubPlans() = default;
+
     void paint (juce::Graphics& g) override;
 
     juce::String clubName, plusName;
@@ -19,6 +21,8 @@ public:
 
 private:
     void paintColumn (juce::Graphics& g, int x, int width, bool plus) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClubPlans)
 };
 
 } // namespace krd

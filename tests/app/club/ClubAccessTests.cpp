@@ -63,6 +63,26 @@ TEST (ClubAccess, MissingPaidThroughIsNotPaid)
     EXPECT_FALSE (isClubAccessFresh (true, state, confirmedAt, confirmedAt, present));
 }
 
+TEST (ClubAccess, PaidThroughIsReadOnlyFromNumbersACountCanHold)
+{
+    const struct { const char* reply; juce::int64 seconds; } cases[] = {
+        { R"({"paid_through": 1800000000})", 1'800'000'000 },
+        { R"({"paid_through": 4000000000000})", 4'000'000'000'000 },
+        { R"({"paid_through": 1800000000.9})", 1'800'000'000 },
+        { R"({"paid_through": -5})", -5 },
+        { R"({"paid_through": 1e300})", 0 },
+        { R"({"paid_through": -1e300})", 0 },
+        { R"({"paid_through": "1800000000"})", 0 },
+        { R"({"paid_through": true})", 0 },
+        { R"({"paid_through": [1800000000]})", 0 },
+        { R"({})", 0 },
+        { "null", 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (paidThroughSeconds (juce::JSON::parse (c.reply)), c.seconds) << c.reply;
+}
+
 // The present-moment form must read the same clock that stamps the confirmation.
 TEST (ClubAccess, ConfirmationStampedNowIsFreshOnTheLiveClocks)
 {
