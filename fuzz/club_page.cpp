@@ -51,12 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             if (rows.size() != 4 + juce::jmax (plugins, (size_t) 1))
                 __builtin_trap();
 
-            juce::Image canvas (juce::Image::ARGB, 846, 178, true);
-            for (auto& row : rows)
+            // Painting is slow: once per input, with the texts of the reply.
+            if (fresh && index == 0)
             {
-                row.card->setSize (846, row.height);
-                juce::Graphics g (canvas);
-                row.card->paintEntireComponent (g, false);
+                juce::Image canvas (juce::Image::ARGB, 846, 178, true);
+                for (auto& row : rows)
+                {
+                    row.card->setSize (846, row.height);
+                    juce::Graphics g (canvas);
+                    row.card->paintEntireComponent (g, false);
+                }
             }
         }
 

@@ -24,11 +24,8 @@ PLANS = [
     {"plan": "plus", "price_minor": 1499, "currency": "EUR", "interval": "month", "tax_included": True},
 ]
 
-EXCLUSIVE_CONTENT = [
-    {"name": "Masterclass Nembra X Pro"},
-    {"name": "Mezcla con Kalbrin"},
-    {"name": "Presets de temporada"},
-]
+# Short names of the demo's members' videos, which the Club page lists on one line.
+EXCLUSIVE_CONTENT = [{"name": "Primeros pasos"}, {"name": "Cadenas de voces"}, {"name": "Sesión en directo"}]
 
 
 def install(folder):
