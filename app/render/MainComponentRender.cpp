@@ -1,5 +1,7 @@
 #include "app/window/MainComponent.h"
 
+#include "app/club/ClubCard.h"
+#include "app/club/ClubTexts.h"
 #include "app/library/Card.h"
 #include "app/settings/ProgramFacts.h"
 #include "platform/MonotonicClock.h"
@@ -81,11 +83,36 @@ bool MainComponent::renderUpdatesFixture (bool offline, bool clubForm)
     if (products.empty() || cards.empty())
         return false;
 
+    if (clubForm)
+        return checkClubUpdatesFixture (offline);
+
     const auto* card = dynamic_cast<Card*> (cards.front().get());
     const auto passed = card != nullptr && card->installedLine.contains ("3.0.18")
                      && card->statusText == (offline ? juce::String::fromUTF8 ("INSTALADO · VERSIÓN DISPONIBLE SIN CONSULTAR")
                                                      : juce::String::fromUTF8 ("AL DÍA"));
     printCheck (juce::String ("Nembra X actual installed metadata / ") + (offline ? "server unavailable" : "3.0.18 release fixture") + ": ",
+                passed);
+    return passed;
+}
+
+bool MainComponent::checkClubUpdatesFixture (bool offline) const
+{
+    const ClubCard* flagshipRow = nullptr;
+
+    for (const auto& card : cards)
+        if (const auto* row = dynamic_cast<const ClubCard*> (card.get()); row != nullptr && row->title == "Nembra X Pro")
+        {
+            flagshipRow = row;
+            break;
+        }
+
+    if (flagshipRow == nullptr)
+        return false;
+
+    const auto expectedBadge = offline ? juce::String::fromUTF8 ("VERSIÓN DISPONIBLE SIN CONSULTAR")
+                                       : clubText (0, "version_up_to_date");
+    const auto passed = flagshipRow->status.contains ("3.0.18") && flagshipRow->badge == expectedBadge;
+    printCheck (juce::String ("Club Nembra X actual installed metadata / ") + (offline ? "server unavailable" : "release fixture") + ": ",
                 passed);
     return passed;
 }

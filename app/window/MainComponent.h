@@ -131,6 +131,7 @@ private:
     friend int runRenderMode (const juce::String& parameter);
     void refreshPage();
     bool renderUpdatesFixture (bool offline, bool clubForm);
+    bool checkClubUpdatesFixture (bool offline) const;
     bool renderFxFixture (bool clubForm);
     bool renderSettings (bool english);
     void keepFreeProductsOnly();

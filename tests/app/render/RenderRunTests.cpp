@@ -129,6 +129,31 @@ TEST_F (RenderRun, SettingsPrintTheirFourLinesWithOrWithoutAnImage)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no image without a path";
 }
 
+// The Club forms check the flagship's row of the Club page, which is taller.
+TEST_F (RenderRun, ClubFormsOfTheUpdatesFixtureCheckTheClubPageRow)
+{
+    const CheckCase cases[] = {
+        { "--render-updates-club=", false, "Club Nembra X actual installed metadata / release fixture: FAIL\n", 2 },
+        { "--render-updates-club-offline=", false, "Club Nembra X actual installed metadata / server unavailable: FAIL\n", 2 },
+        { "--render-updates-club=", true, "Club Nembra X actual installed metadata / release fixture: PASS\n", 0 },
+        { "--render-updates-club-offline=", true, "Club Nembra X actual installed metadata / server unavailable: PASS\n", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.planted)
+            plantNembraXPro();
+
+        const auto png = folder.getChildFile ("club.png");
+        png.deleteFile();
+        const auto outcome = render (c.prefix + png.getFullPathName());
+
+        EXPECT_EQ (outcome.output, juce::String (c.line)) << c.prefix;
+        EXPECT_EQ (outcome.exitCode, c.exitCode) << c.prefix;
+        EXPECT_EQ (imageBounds (png), juce::Rectangle<int> (1160, 1700)) << c.prefix;
+    }
+}
+
 TEST_F (RenderRun, ASecondRunReplacesTheImage)
 {
     const auto png = folder.getChildFile ("page.png");

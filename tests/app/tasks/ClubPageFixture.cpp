@@ -1,4 +1,4 @@
-#include "tests/app/club/ClubPageFixture.h"
+#include "tests/app/tasks/ClubPageFixture.h"
 
 #include "services/backend/RequestBody.h"
 

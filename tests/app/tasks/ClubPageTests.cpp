@@ -1,6 +1,6 @@
 #include "app/club/ClubAccess.h"
 #include "platform/MonotonicClock.h"
-#include "tests/app/club/ClubPageFixture.h"
+#include "tests/app/tasks/ClubPageFixture.h"
 
 namespace krd::test
 {
