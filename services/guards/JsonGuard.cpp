@@ -23,6 +23,10 @@ bool skipNumber (const char* text, size_t size, size_t& i)
     if (text[i] == '-')
         ++i;
 
+    // JUCE's parser expects a digit after the sign; anything else is not JSON anyway.
+    if (i >= size || ! isDigit (text[i]))
+        return false;
+
     int integerDigits = 0;
 
     while (i < size && isDigit (text[i]))

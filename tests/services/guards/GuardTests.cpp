@@ -71,6 +71,8 @@ TEST (JsonGuard, RefusesWhatJuceCannotParseSafelyAndParsesTheRest)
         { "long negative exponent", "[2.5E-99999]", false },
         { "malformed UTF-8 in a string", "{\"a\":\"\xff\xfe\"}", false },
         { "not JSON at all", "<html>", false },
+        { "a sign without digits", "{\"n\":-x}", false },
+        { "a sign at the end", "[-", false },
     };
 
     for (const auto& c : cases)
