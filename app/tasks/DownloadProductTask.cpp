@@ -6,6 +6,7 @@
 #include "services/catalogue/ProductSlugs.h"
 #include "services/detection/InstallationDetection.h"
 #include "services/download/DownloadsFolder.h"
+#include "services/download/TicketUrl.h"
 #include "services/install/PackageInstaller.h"
 
 namespace krd
@@ -142,7 +143,7 @@ bool DownloadProductTask::obtainTicket (ApiClient& client, MainComponent::Result
     if (takesPackageFromReply() && ! takeTicketFromReply (result, ticket))
         return false;
 
-    if (ticket.filename.isEmpty() || ! ticket.url.startsWith ("https://"))
+    if (ticket.filename.isEmpty() || ! isDownloadTicketUrl (ticket.url))
     {
         result.message = packageRefused();
         return false;

@@ -3,6 +3,7 @@
 #include "platform/CredentialStore.h"
 #include "services/backend/CatalogueValidation.h"
 #include "services/backend/RequestWatchdog.h"
+#include "services/guards/JsonGuard.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -166,8 +167,8 @@ ApiResponse ApiClient::exchange (HttpStream& stream, const RequestWatchdog& watc
         return response;
     }
 
-    const auto json = juce::JSON::parse (juce::String::fromUTF8 (static_cast<const char*> (body.getData()),
-                                                                 (int) body.getSize()));
+    juce::var json;
+    parseGuardedJson (body.getData(), body.getSize(), json);  // a refused text stays void: not JSON
     response.error = replyError (response.status, json);
 
     if (json.getDynamicObject() != nullptr)

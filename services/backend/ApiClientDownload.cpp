@@ -3,6 +3,8 @@
 #include "services/common/Failure.h"
 #include "services/download/HttpBodyInputStream.h"
 #include "services/download/StreamToFile.h"
+#include "services/download/TicketUrl.h"
+#include "services/guards/JsonGuard.h"
 
 namespace krd
 {
@@ -11,39 +13,6 @@ namespace
 {
     constexpr int errorPageLimit = 32768;
     constexpr int errorPageBlockSize = 4096;
-
-    bool isPrintableAscii (const juce::String& text)
-    {
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            auto c = p.getAndAdvance();
-
-            if (c <= ' ' || c >= 0x7f)
-                return false;
-        }
-
-        return true;
-    }
-
-    bool namesHost (const juce::String& url)
-    {
-        auto authority = url.substring (juce::String ("https://").length())
-                             .upToFirstOccurrenceOf ("/", false, false)
-                             .upToFirstOccurrenceOf ("?", false, false)
-                             .upToFirstOccurrenceOf ("#", false, false);
-        auto host = authority.fromLastOccurrenceOf ("@", false, false)
-                             .upToFirstOccurrenceOf (":", false, false);
-        return host.isNotEmpty();
-    }
-
-    // Blanks and control characters are refused too: a ticket URL is outside input.
-    bool isDownloadableUrl (const juce::String& url)
-    {
-        return url.startsWithIgnoreCase ("https://")
-            && juce::URL (url).isWellFormed()
-            && isPrintableAscii (url)
-            && namesHost (url);
-    }
 
     HttpRequest packageRequest (const juce::String& url)
     {
@@ -61,7 +30,7 @@ namespace
         return type.contains ("text/") || type.contains ("json") || type.contains ("xml");
     }
 
-    juce::String readErrorPage (HttpStream& stream)
+    juce::MemoryBlock readErrorPage (HttpStream& stream)
     {
         juce::MemoryOutputStream page;
         char block[errorPageBlockSize];
@@ -77,12 +46,15 @@ namespace
             page.write (block, (size_t) count);
         }
 
-        return page.toUTF8();
+        return page.getMemoryBlock();
     }
 
     juce::Result failureOfErrorPage (HttpStream& stream, int status)
     {
-        auto message = juce::JSON::parse (readErrorPage (stream))["message"].toString();
+        const auto page = readErrorPage (stream);
+        juce::var json;
+        parseGuardedJson (page.getData(), page.getSize(), json);  // a page refused by the guard has no message
+        auto message = json["message"].toString();
 
         if (message.isNotEmpty())
             return juce::Result::fail (message);
@@ -132,7 +104,7 @@ juce::Result ApiClient::downloadToFile (const juce::String& url, const juce::Fil
     if (cancelled)
         return failure ("Descarga cancelada.");
 
-    if (! isDownloadableUrl (url))
+    if (! isDownloadTicketUrl (url))
         return failure ("La descarga requiere una URL HTTPS válida.");
 
     auto stream = createHttpStream (packageRequest (url));

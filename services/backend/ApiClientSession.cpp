@@ -1,6 +1,7 @@
 #include "services/backend/ApiClient.h"
 
 #include "platform/CredentialStore.h"
+#include "services/guards/JsonGuard.h"
 
 namespace krd
 {
@@ -54,7 +55,9 @@ juce::Result ApiClient::loadSession (bool keepStored)
     if (readResult.failed())
         return readResult;
 
-    const auto session = juce::JSON::parse (stored);
+    // The entry may have been changed outside the program; a refused text counts as unreadable.
+    juce::var session;
+    parseGuardedJson (stored, session);
 
     if (isUnexpired (session))
     {

@@ -2,8 +2,10 @@
 
 #include "platform/FileVersion.h"
 #include "services/catalogue/ProductSlugs.h"
+#include "services/guards/JsonGuard.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace krd
 {
@@ -17,7 +19,20 @@ juce::String moduleInfoVersion (const juce::File& bundle)
     if (! moduleInfo.existsAsFile())
         return {};
 
-    return juce::JSON::parse (moduleInfo).getProperty ("Version", {}).toString();
+    juce::MemoryBlock content;
+    juce::var parsed;
+
+    if (! moduleInfo.loadFileAsData (content))
+        return {};
+
+    // Files saved by Windows editors may start with a byte-order mark.
+    if (content.getSize() >= 3 && std::memcmp (content.getData(), "\xef\xbb\xbf", 3) == 0)
+        content.removeSection (0, 3);
+
+    if (parseGuardedJson (content.getData(), content.getSize(), parsed).failed())
+        return {};
+
+    return parsed.getProperty ("Version", {}).toString();
 }
 
 juce::String bundleVersion (const juce::File& bundle)

@@ -4,6 +4,7 @@
 #include "services/catalogue/ProductSlugs.h"
 #include "services/common/Failure.h"
 #include "services/download/DownloadsFolder.h"
+#include "services/download/TicketUrl.h"
 
 namespace krd
 {
@@ -88,9 +89,7 @@ namespace
 
     bool isAcceptableTicket (const ClubDownloadTicket& ticket)
     {
-        return ticket.filename.isNotEmpty()
-            && ticket.url.startsWithIgnoreCase ("https://")
-            && juce::URL (ticket.url).isWellFormed();
+        return ticket.filename.isNotEmpty() && isDownloadTicketUrl (ticket.url);
     }
 
     juce::Result fillTicket (const juce::var& entry, const juce::var& reply, ClubDownloadTicket& ticket)

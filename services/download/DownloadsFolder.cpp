@@ -1,5 +1,9 @@
 #include "services/download/DownloadsFolder.h"
 
+#include "services/guards/Utf8Check.h"
+
+#include <cstring>
+
 namespace krd
 {
 
@@ -47,6 +51,12 @@ juce::File getDownloadsFolder()
 
 juce::String sanitiseDownloadName (const juce::String& name)
 {
+    // JUCE's string functions read and write past the end of malformed text: check the bytes first.
+    const auto* bytes = name.toRawUTF8();
+
+    if (! isWellFormedUtf8 (bytes, std::strlen (bytes)))
+        return {};
+
     auto lastSegment = name.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
     auto kept = keepAllowedCharacters (lastSegment);
 

@@ -3,6 +3,7 @@
 #include "services/guards/Utf8Check.h"
 
 #include <cstring>
+#include <limits>
 
 namespace krd
 {
@@ -109,9 +110,17 @@ juce::Result checkStructure (const char* text, size_t size)
 
 juce::Result parseGuardedJson (const juce::String& text, juce::var& parsed)
 {
-    parsed = juce::var();
     const auto* bytes = text.toRawUTF8();
-    const auto size = std::strlen (bytes);  // JUCE's own length functions misread malformed text
+    return parseGuardedJson (bytes, std::strlen (bytes), parsed);  // JUCE's own length functions misread malformed text
+}
+
+juce::Result parseGuardedJson (const void* data, size_t size, juce::var& parsed)
+{
+    parsed = juce::var();
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return juce::Result::fail ("JSON text too large");
 
     if (! isWellFormedUtf8 (bytes, size))
         return juce::Result::fail ("JSON text is not well-formed UTF-8");
@@ -119,7 +128,7 @@ juce::Result parseGuardedJson (const juce::String& text, juce::var& parsed)
     if (const auto structure = checkStructure (bytes, size); structure.failed())
         return structure;
 
-    auto result = juce::JSON::parse (text, parsed);
+    auto result = juce::JSON::parse (juce::String::fromUTF8 (bytes, (int) size), parsed);
 
     if (result.failed())
         parsed = juce::var();

@@ -15,4 +15,7 @@ constexpr int maxJsonNesting = 64;
 // digits before the fraction, more than 4 exponent digits). On failure `parsed` is void.
 juce::Result parseGuardedJson (const juce::String& text, juce::var& parsed);
 
+// The same for raw bytes (a reply body, a file), which are checked before a String is made of them.
+juce::Result parseGuardedJson (const void* data, size_t size, juce::var& parsed);
+
 } // namespace krd

@@ -47,6 +47,16 @@ INSTANTIATE_TEST_SUITE_P (Replies, ApiClientReplies, ::testing::Values (
     ReplyCase { "arrayBody", [] { return TestReply().withBody ("[1, 2, 3]").withContentType ("application/json"); }, 200, notJson, false },
     ReplyCase { "htmlError", [] { return TestReply().withStatus (500).withBody ("<html>Fatal error</html>"); }, 500, notJson, false },
     ReplyCase { "emptyBody", [] { return TestReply().withStatus (200).withBody ({}); }, 200, notJson, false },
+    // Texts JUCE's parser cannot take safely: nesting that would overflow the stack, numbers that
+    // would overflow its integers. Refused before parsing, they are simply not JSON.
+    ReplyCase { "nestedToTheLimit", [] { return TestReply().withBody (juce::String::repeatedString ("[", 1048576)).withContentType ("application/json"); },
+                200, notJson, false },
+    ReplyCase { "nestedUnauthorised", [] { return TestReply().withStatus (403).withBody ("{\"message\": " + juce::String::repeatedString ("[", 100000)); },
+                403, notJson, false },
+    ReplyCase { "twentyDigitInteger", [] { return TestReply().withBody (R"({"expires_at": 12345678901234567890, "message": "x"})"); },
+                200, notJson, false },
+    ReplyCase { "hugeExponent", [] { return TestReply().withStatus (500).withBody (R"({"message": "x", "load": 1e6666666666})"); },
+                500, notJson, false },
     ReplyCase { "truncatedBody", [] { return TestReply().withJson (makeObject ({ { "pad", juce::String::repeatedString ("x", 5000) } })).withContentLength (9000); },
                 200, "La solicitud se interrumpio o agoto su tiempo.", false }),
     [] (const auto& info) { return std::string (info.param.label); });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -56,11 +57,11 @@ protected:
         ASSERT_TRUE (builder.writeTo (bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName())));
     }
 
-    static void writeModuleInfo (const juce::File& bundle, const juce::String& text)
+    static void writeModuleInfo (const juce::File& bundle, const char* text)
     {
         const auto file = bundle.getChildFile ("Contents/Resources/moduleinfo.json");
         file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_TRUE (file.replaceWithData (text, std::strlen (text)));
     }
 
     juce::File makeFile (const juce::String& relativePath)
@@ -209,6 +210,7 @@ struct BundleVersionCase
 TEST_F (DetectionTest, BundleVersionComesFromModuleInfoThenFromThePluginFile)
 {
     const std::array<int, 4> version { 2, 1, 0, 9 };
+    const auto deeplyNested = "{ \"Version\": \"1.0.54\", \"x\": " + juce::String::repeatedString ("[", 1 << 20) + " }";
 
     const BundleVersionCase cases[] = {
         { "moduleinfo wins", R"({ "Name": "Synth", "Version": "1.0.54" })", version, true, "1.0.54" },
@@ -218,6 +220,11 @@ TEST_F (DetectionTest, BundleVersionComesFromModuleInfoThenFromThePluginFile)
         { "no moduleinfo", nullptr, version, true, "2.1.0.9" },
         { "no moduleinfo, no version resource", nullptr, std::nullopt, true, "" },
         { "plug-in file under another name", nullptr, version, false, "" },
+        // A text the JSON guard refuses counts as no moduleinfo: too deep for JUCE's parser, or
+        // with a number that would overflow it.
+        { "moduleinfo nested too deeply", deeplyNested.toRawUTF8(), version, true, "2.1.0.9" },
+        { "moduleinfo with a 21-digit number", R"({ "Version": "1.0.54", "Build": 123456789012345678901 })", version, true, "2.1.0.9" },
+        { "moduleinfo after a byte-order mark", "\xef\xbb\xbf{ \"Version\": \"1.0.54\" }", version, true, "1.0.54" },
     };
 
     roots.point ("LOCALAPPDATA", "Local");

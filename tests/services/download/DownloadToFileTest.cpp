@@ -186,6 +186,48 @@ TEST_F (DownloadToFileTest, ReadsAtMost32KiBOfAnErrorPage)
                          "Error al descargar el instalador (HTTP 500).");
 }
 
+// Runs a function on a thread with the 1 MiB stack that Windows gives its threads by default.
+class SmallStackThread : public juce::Thread
+{
+public:
+    explicit SmallStackThread (std::function<void()> work) : juce::Thread ("small stack", 1024 * 1024), job (std::move (work)) {}
+
+    void run() override { job(); }
+
+private:
+    std::function<void()> job;
+};
+
+TEST_F (DownloadToFileTest, AnErrorPageTheJsonGuardRefusesGivesTheStatusText)
+{
+    struct Case
+    {
+        int status;
+        juce::String page;
+    };
+
+    const Case cases[] = {
+        { 500, juce::String::repeatedString ("[", 32768) },
+        { 403, "{\"message\": \"x\", \"deep\": " + juce::String::repeatedString ("[", 30000) },
+        { 403, R"({"message": "x", "id": 123456789012345678901})" },
+        { 429, R"({"message": "x", "retry": 1e6666666666})" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.page.substring (0, 60));
+        backend.clear();
+        juce::Result result = juce::Result::ok();
+
+        SmallStackThread worker ([&] { result = downloadServed (TestReply().withStatus (c.status).withBody (c.page)
+                                                                           .withContentType ("application/json")); });
+        ASSERT_TRUE (worker.startThread());
+        ASSERT_TRUE (worker.waitForThreadToExit (60000));
+
+        expectFailedCleanly (result, "Error al descargar el instalador (HTTP " + juce::String (c.status) + ").");
+    }
+}
+
 TEST_F (DownloadToFileTest, WithoutContentLengthReportsOnlyStartAndEnd)
 {
     auto package = folder.makePackage ("Setup.exe", 200000);

@@ -55,5 +55,25 @@ TEST (SanitiseDownloadNameTest, KeepsOnlySafePackageNames)
         EXPECT_EQ (sanitiseDownloadName (c.name), c.expected) << "name: " << c.name;
 }
 
+// A name from outside whose bytes are not UTF-8 is refused before JUCE's string functions, which
+// read and write past the end of such text, ever see it.
+TEST (SanitiseDownloadNameTest, RefusesNamesWhoseBytesAreNotUtf8)
+{
+    const std::string cases[] = {
+        std::string (23, '\xff'),
+        std::string (23, '\xff') + ".zip",
+        "\xff\x77/P.exe",
+        "Kalbrin\xc3.zip",
+        "Kalbrin\xed\xa0\x80.zip",
+        "\xc0\xaf..\xc0\xafsetup.exe",
+        "Setup.ex\xf4\x90\x80\x80",
+        "Rondel.zip\xe2\x82",
+    };
+
+    for (const auto& bytes : cases)
+        EXPECT_EQ (sanitiseDownloadName (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())), "")
+            << juce::String::toHexString (bytes.data(), (int) bytes.size());
+}
+
 } // namespace
 } // namespace krd
