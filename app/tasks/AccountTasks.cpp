@@ -40,7 +40,7 @@ void adoptSignInReply (ApiClient& client, Result& result)
         return;
     }
 
-    client.request ("POST", "/auth/logout", juce::var());
+    client.withdrawSession (result.json);
     client.clearSession();
     result.message = adopted.getErrorMessage();
 }

@@ -192,9 +192,10 @@ bool DownloadProductTask::takeTicketFromReply (MainComponent::Result& result, Cl
     const auto* downloads = result.json["downloads"].getArray();
     if (downloads == nullptr || downloads->isEmpty())
     {
-        result.message = product.info.kind == "free"
-                             ? result.json["message"].toString()
-                             : juce::String ("No hay un instalador compatible publicado para esta compra.");
+        // A free product's reply may say why; without a word it gets the general text too.
+        const auto message = product.info.kind == "free" ? result.json["message"].toString() : juce::String();
+        result.message = message.isNotEmpty() ? message
+                                              : juce::String ("No hay un instalador compatible publicado para esta compra.");
         return false;
     }
 

@@ -111,6 +111,12 @@ ApiClient::ApiClient (const juce::String& baseUrlToUse)
 ApiResponse ApiClient::request (const juce::String& method, const juce::String& path,
                                 const juce::var& body, bool keepStoredSessionOn401)
 {
+    return send (method, path, body, keepStoredSessionOn401, token);
+}
+
+ApiResponse ApiClient::send (const juce::String& method, const juce::String& path, const juce::var& body,
+                             bool keepStoredSessionOn401, const juce::String& bearerToken)
+{
     ApiResponse response;
 
     if (cancelled)
@@ -125,7 +131,7 @@ ApiResponse ApiClient::request (const juce::String& method, const juce::String& 
         return response;
     }
 
-    const auto stream = createHttpStream (buildRequest (buildUrl (baseUrl, path, method, body), method, body, token));
+    const auto stream = createHttpStream (buildRequest (buildUrl (baseUrl, path, method, body), method, body, bearerToken));
     publishActiveStream (stream);
 
     RequestWatchdog watchdog (stream, requestTimeLimit);

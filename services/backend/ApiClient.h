@@ -35,6 +35,10 @@ public:
     // Signs out here and in the credential store.
     juce::Result clearSession();
 
+    // Asks the server to revoke the session of a sign-in reply this client refused to adopt: one
+    // "/auth/logout" carrying that reply's token, which the client itself never holds.
+    ApiResponse withdrawSession (const juce::var& refusedReply);
+
     // Aborts the exchange in flight; every later request or download fails at once. Final.
     void cancel();
 
@@ -48,6 +52,8 @@ public:
     bool isCancelled() const noexcept                  { return cancelled; }
 
 private:
+    ApiResponse send (const juce::String& method, const juce::String& path, const juce::var& body,
+                      bool keepStoredSessionOn401, const juce::String& bearerToken);
     ApiResponse exchange (HttpStream& stream, const RequestWatchdog& watchdog,
                           const juce::String& path, bool keepStoredSessionOn401);
     void forgetSessionAfter401 (bool keepStoredSessionOn401);

@@ -44,6 +44,13 @@ juce::Result ApiClient::setSession (const juce::var& signInReply)
     return written;
 }
 
+ApiResponse ApiClient::withdrawSession (const juce::var& refusedReply)
+{
+    // Only a text of the token's form goes into the header line.
+    const auto refusedToken = refusedReply["token"].toString();
+    return send ("POST", "/auth/logout", juce::var(), false, isSessionToken (refusedToken) ? refusedToken : juce::String());
+}
+
 juce::Result ApiClient::loadSession (bool keepStored)
 {
     if (keepStored)
