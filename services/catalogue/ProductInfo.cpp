@@ -1,5 +1,6 @@
 #include "services/catalogue/ProductInfo.h"
 
+#include "services/catalogue/BuildSettings.h"
 #include "services/catalogue/EmbeddedResources.h"
 
 namespace krd
@@ -21,7 +22,14 @@ static juce::StringArray toStringArray (const juce::var& value)
     return result;
 }
 
-static ProductInfo toProductInfo (const juce::var& entry)
+// A page of the catalogue, a path, on the given host; no path, no page.
+static juce::String pageOn (const juce::String& host, const juce::var& path)
+{
+    const auto text = path.toString();
+    return text.isEmpty() ? juce::String() : "https://" + host + text;
+}
+
+static ProductInfo toProductInfo (const juce::var& entry, const juce::String& shopHost, const juce::String& siteHost)
 {
     ProductInfo info;
     info.slug = entry["slug"].toString();
@@ -29,9 +37,9 @@ static ProductInfo toProductInfo (const juce::var& entry)
     info.kind = entry["kind"].toString();
     info.bundleId = entry["bundleId"].toString();
     info.boxImage = entry["boxImage"].toString();
-    info.storeUrl = entry["storeUrl"].toString();
-    info.demoWindowsUrl = entry["demoWindowsUrl"].toString();
-    info.productUrl = entry["productUrl"].toString();
+    info.storeUrl = pageOn (shopHost, entry["storeUrl"]);
+    info.demoWindowsUrl = pageOn (shopHost, entry["demoWindowsUrl"]);
+    info.productUrl = pageOn (siteHost, entry["productUrl"]);
     info.includedWith = entry["includedWith"].toString();
     info.currentVersion = entry["currentVersion"].toString();
     info.fileNames = toStringArray (entry["fileNames"]);
@@ -43,6 +51,11 @@ static ProductInfo toProductInfo (const juce::var& entry)
 
 std::vector<ProductInfo> loadEmbeddedCatalogue()
 {
+    return loadEmbeddedCatalogue (buildSettings::shopHost(), buildSettings::siteHost());
+}
+
+std::vector<ProductInfo> loadEmbeddedCatalogue (const juce::String& shopHost, const juce::String& siteHost)
+{
     int size = 0;
     auto* data = getNamedResource ("products_json", size);
     auto parsed = juce::JSON::parse (juce::String::fromUTF8 (data, size));
@@ -51,7 +64,7 @@ std::vector<ProductInfo> loadEmbeddedCatalogue()
 
     if (auto* entries = parsed.getArray())
         for (auto& entry : *entries)
-            catalogue.push_back (toProductInfo (entry));
+            catalogue.push_back (toProductInfo (entry, shopHost, siteHost));
 
     return catalogue;
 }

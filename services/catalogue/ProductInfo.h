@@ -29,7 +29,11 @@ struct ProductInfo
     bool belongsToLibrary (bool installed) const;
 };
 
-// The embedded catalogue, parsed anew on every call, in file order.
+// The embedded catalogue, parsed anew on every call, in file order. Its pages are paths; the
+// hosts are the build's (the shop's for store and demo pages, the product site's for product pages).
 std::vector<ProductInfo> loadEmbeddedCatalogue();
+
+// The same with the pages on the given hosts.
+std::vector<ProductInfo> loadEmbeddedCatalogue (const juce::String& shopHost, const juce::String& siteHost);
 
 } // namespace krd

@@ -122,6 +122,41 @@ TEST_F (EmbeddedCatalogue, LeavesKeysItDoesNotKnowOut)
     EXPECT_TRUE (flagship.demoWindowsUrl.endsWith ("Windows"));
 }
 
+// A build for the maker's own hosts links every page there: the file keeps only the paths.
+TEST_F (EmbeddedCatalogue, PutsItsPagesOnTheHostsOfTheBuild)
+{
+    const auto onOtherHosts = krd::loadEmbeddedCatalogue ("shop.maker.test", "www.maker.test");
+    ASSERT_EQ (onOtherHosts.size(), catalogue.size());
+
+    const auto pathOf = [] (const juce::String& url, const juce::String& host)
+    {
+        const auto prefix = "https://" + host;
+        EXPECT_TRUE (url.startsWith (prefix + "/")) << url;
+        return url.fromFirstOccurrenceOf (prefix, false, false);
+    };
+
+    for (size_t i = 0; i < catalogue.size(); ++i)
+    {
+        const auto& moved = onOtherHosts[i];
+        const auto& built = catalogue[i];
+        SCOPED_TRACE (moved.slug);
+
+        EXPECT_EQ (pathOf (moved.storeUrl, "shop.maker.test"), pathOf (built.storeUrl, krd::buildSettings::shopHost()));
+        EXPECT_EQ (pathOf (moved.productUrl, "www.maker.test"), pathOf (built.productUrl, krd::buildSettings::siteHost()));
+
+        if (built.demoWindowsUrl.isEmpty())
+            EXPECT_TRUE (moved.demoWindowsUrl.isEmpty());
+        else
+            EXPECT_EQ (pathOf (moved.demoWindowsUrl, "shop.maker.test"), pathOf (built.demoWindowsUrl, krd::buildSettings::shopHost()));
+    }
+
+    const auto raw = rawCatalogue();
+
+    for (const auto& entry : *raw.getArray())
+        for (const auto* key : { "storeUrl", "demoWindowsUrl", "demoMacUrl", "productUrl" })
+            EXPECT_FALSE (entry[key].toString().contains ("://")) << entry[key].toString();
+}
+
 TEST_F (EmbeddedCatalogue, IsConsistent)
 {
     const auto shopPages = "https://" + krd::buildSettings::shopHost() + "/tienda/";
