@@ -24,6 +24,10 @@ public:
         using juce::DocumentWindow::DocumentWindow;
 
         void closeButtonPressed() override;
+
+    private:
+        // Without one, no control's tooltip ever shows (the install buttons explain themselves).
+        juce::TooltipWindow tooltipWindow;
     };
 
 private:

@@ -23,4 +23,9 @@ public:
 void setEnvironmentVariable (const std::string& name, const std::string& value);
 void unsetEnvironmentVariable (const std::string& name);
 
+// Lets a test put windows on the display as the application does: a stand-alone application
+// forgives the window system's errors (a property an absent window manager does not know),
+// a test program would otherwise be ended by them.
+void forgiveWindowSystemErrors();
+
 } // namespace krd::test

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace krd::test
 {
@@ -29,6 +30,18 @@ void setEnvironmentVariable (const std::string& name, const std::string& value)
 void unsetEnvironmentVariable (const std::string& name)
 {
     unsetenv (name.c_str());
+}
+
+// JUCE installs its forgiving X error handler only in a stand-alone application; Xlib's default
+// one ends the process.
+void forgiveWindowSystemErrors()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (xlib, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
 }
 
 } // namespace krd::test

@@ -23,4 +23,8 @@ void unsetEnvironmentVariable (const std::string& name)
     _putenv_s (name.c_str(), "");
 }
 
+void forgiveWindowSystemErrors()
+{
+}
+
 } // namespace krd::test
