@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <string>
 
 // What differs between platforms in the test programs themselves.
@@ -22,6 +24,16 @@ public:
 
 void setEnvironmentVariable (const std::string& name, const std::string& value);
 void unsetEnvironmentVariable (const std::string& name);
+
+// The command line that runs a command (the application) with its single-instance lock in a
+// place of the test's own (below lockFolder where the platform keeps the lock in a folder), so
+// that two test runs on one machine never take each other's instances for their own. Starts
+// made with the same folder share the lock, as two starts of the application do.
+juce::StringArray withOwnInstanceLock (const juce::File& lockFolder, const juce::StringArray& command);
+
+// False where the lock cannot be moved within one machine session (Windows keeps it as a named
+// object; the Windows build's tests have one of their own through Wine's prefix).
+bool instanceLockIsPerFolder();
 
 // Lets a test put windows on the display as the application does: a stand-alone application
 // forgives the window system's errors (a property an absent window manager does not know),

@@ -32,6 +32,20 @@ void unsetEnvironmentVariable (const std::string& name)
     unsetenv (name.c_str());
 }
 
+// JUCE keeps the lock in /var/tmp; the script mounts the folder over it in a mount namespace of
+// the command's own.
+juce::StringArray withOwnInstanceLock (const juce::File& lockFolder, const juce::StringArray& command)
+{
+    juce::StringArray wrapped { KRD_SOURCE_DIR "/tests/support/private-var-tmp.sh", lockFolder.getFullPathName() };
+    wrapped.addArray (command);
+    return wrapped;
+}
+
+bool instanceLockIsPerFolder()
+{
+    return true;
+}
+
 // JUCE installs its forgiving X error handler only in a stand-alone application; Xlib's default
 // one ends the process.
 void forgiveWindowSystemErrors()

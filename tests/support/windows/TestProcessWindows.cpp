@@ -23,6 +23,19 @@ void unsetEnvironmentVariable (const std::string& name)
     _putenv_s (name.c_str(), "");
 }
 
+// The lock is a named object, which Wine keeps per prefix, and the build's tests run in a prefix
+// of their own: no folder is needed.
+juce::StringArray withOwnInstanceLock (const juce::File& lockFolder, const juce::StringArray& command)
+{
+    juce::ignoreUnused (lockFolder);
+    return command;
+}
+
+bool instanceLockIsPerFolder()
+{
+    return false;
+}
+
 void forgiveWindowSystemErrors()
 {
 }
