@@ -38,6 +38,12 @@ A rule (every key but "id" and "path" optional):
                  to close it); without it every reply ends its connection ("Connection: close")
   hang_up        with keep_alive: the reply still reads as kept alive, but the server closes the
                  connection right after it, as one whose idle time-out has run out
+  interim        interim replies sent before the final one: [[status, [[name, value], ...]], ...]
+                 (say [[100, []], [103, [["Link", "</a.css>; rel=preload"]]]])
+  trickle_bytes_per_second  send the body at this rate, a tenth of a second's worth at a time
+
+The ready line also names "misnamed_port": a second port with the same rules and record whose
+certificate comes from the same test CA but is issued for another host name (MISNAMED_HOST).
 
 Standalone: server.py --demo [--port N] serves the demo data and prints its base URL and CA.
 """
@@ -72,23 +78,41 @@ def run_openssl(*args):
     subprocess.run(["openssl", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+CURVE = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+
+# The host the misnamed port's certificate is issued for: trusted CA, wrong name.
+MISNAMED_HOST = "other-host.example"
+
+
 def make_certificates(folder):
     """A throw-away CA and a server certificate for 127.0.0.1 and localhost."""
     ca_key, ca_file = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
-    key, csr, cert = (os.path.join(folder, name) for name in ("server.key", "server.csr", "server.pem"))
-    extensions = os.path.join(folder, "server.ext")
-    curve = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
-    run_openssl("req", "-x509", *curve, "-keyout", ca_key, "-out", ca_file, "-days", "2",
+    run_openssl("req", "-x509", *CURVE, "-keyout", ca_key, "-out", ca_file, "-days", "2",
                 "-subj", "/CN=KRD Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
                 "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    run_openssl("req", *curve, "-keyout", key, "-out", csr, "-subj", "/CN=127.0.0.1")
+    cert, key = issue_certificate(folder, "server", "127.0.0.1", "IP:127.0.0.1,DNS:localhost")
+    return ca_file, cert, key
+
+
+def issue_certificate(folder, name, common_name, subject_alt_names):
+    """A server certificate signed by the folder's test CA."""
+    ca_key, ca_file = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
+    key, csr, cert = (os.path.join(folder, name + suffix) for suffix in (".key", ".csr", ".pem"))
+    extensions = os.path.join(folder, name + ".ext")
+    run_openssl("req", *CURVE, "-keyout", key, "-out", csr, "-subj", "/CN=" + common_name)
     with open(extensions, "w") as f:
         f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n")
+                "extendedKeyUsage=serverAuth\nsubjectAltName=%s\n" % subject_alt_names)
     run_openssl("x509", "-req", "-in", csr, "-CA", ca_file, "-CAkey", ca_key, "-set_serial",
                 str(int.from_bytes(os.urandom(8), "big")), "-days", "2", "-out", cert,
                 "-extfile", extensions)
-    return ca_file, cert, key
+    return cert, key
+
+
+def tls_context(cert, key):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
 
 
 class Request:
@@ -241,6 +265,11 @@ class Handler(BaseHTTPRequestHandler):
         body, default_type = body_of(reply)
         content_type = reply.get("content_type", default_type)
         length = reply.get("content_length", body.size())
+        for status, headers in reply.get("interim", []):
+            self.send_response_only(status)
+            for name, value in headers:
+                self.send_header(name, value)
+            self.end_headers()
         self.send_response_only(reply.get("status", 200))
         if content_type:
             self.send_header("Content-Type", content_type)
@@ -251,7 +280,10 @@ class Handler(BaseHTTPRequestHandler):
         if not reply.get("keep_alive"):
             self.send_header("Connection", "close")
         self.end_headers()
-        self.send_body(body, reply.get("stall_after"))
+        if "trickle_bytes_per_second" in reply:
+            self.trickle_body(body, reply["trickle_bytes_per_second"])
+        else:
+            self.send_body(body, reply.get("stall_after"))
         if "stall_after" in reply:
             STOPPING.wait(reply.get("stall_seconds"))
 
@@ -268,6 +300,17 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.flush()
 
 
+    def trickle_body(self, body, bytes_per_second):
+        """Sends the body a tenth of a second's worth at a time, never finishing faster."""
+        piece = max(1, bytes_per_second // 10)
+        for chunk in body.chunks():
+            for start in range(0, len(chunk), piece):
+                if STOPPING.wait(0.1):
+                    return
+                self.wfile.write(chunk[start:start + piece])
+                self.wfile.flush()
+
+
 class Server(ThreadingHTTPServer):
     daemon_threads = True
 
@@ -275,11 +318,26 @@ class Server(ThreadingHTTPServer):
         super().__init__(("127.0.0.1", port), Handler)
         self.control = Control(folder)
         self.ca_file, cert, key = make_certificates(folder)
-        self.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        self.tls.load_cert_chain(cert, key)
+        self.tls = tls_context(cert, key)
+        self.misnamed = MisnamedServer(self, issue_certificate(folder, "misnamed", MISNAMED_HOST, "DNS:" + MISNAMED_HOST))
 
     def handle_error(self, request, client_address):
         pass  # clients that refuse the certificate or hang up are part of the tests
+
+
+class MisnamedServer(ThreadingHTTPServer):
+    """A second port with the same rules and record, whose certificate comes from the trusted test
+    CA but names another host: a client that checks host names never gets a request through."""
+    daemon_threads = True
+
+    def __init__(self, main_server, certificate):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.control = main_server.control
+        self.tls = tls_context(*certificate)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def handle_error(self, request, client_address):
+        pass
 
 
 def end_with_parent():
@@ -314,7 +372,8 @@ def main():
     if args.demo:
         print("KRD test backend listening.\n  KRD_CENTER_API_URL=%s\n  SSL_CERT_FILE=%s" % (base_url, server.ca_file))
     else:
-        print(json.dumps({"port": port, "base_url": base_url, "ca_file": server.ca_file}))
+        print(json.dumps({"port": port, "base_url": base_url, "ca_file": server.ca_file,
+                          "misnamed_port": server.misnamed.server_address[1]}))
     sys.stdout.flush()
     try:
         server.serve_forever()

@@ -317,6 +317,50 @@ TEST_F (HttpStreamTest, RefusesACertificateFromAnUntrustedAuthority)
     EXPECT_TRUE (get ("/library")->connect()) << "trusted again once the other backend is gone";
 }
 
+// Signed by the trusted test CA, but for another host: only host-name verification refuses it.
+TEST_F (HttpStreamTest, RefusesACertificateIssuedForAnotherHost)
+{
+    HttpRequest request;
+    request.url = backend.misnamedUrl ("/wp-json/krd-center/v1/library");
+    auto stream = createHttpStream (request);
+
+    EXPECT_FALSE (stream->connect());
+    EXPECT_EQ (stream->getStatusCode(), 0);
+    EXPECT_TRUE (stream->isError());
+    EXPECT_TRUE (backend.requests().empty());
+}
+
+// Interim replies come before the final one; only the final status and headers count.
+TEST_F (HttpStreamTest, AnInterimReplyGivesTheFinalStatusAndHeaders)
+{
+    juce::StringPairArray hints;
+    hints.set ("Link", "</style.css>; rel=preload");
+    hints.set ("Content-Type", "text/html");
+    hints.set ("X-Interim", "yes");
+
+    const TestReply cases[] = {
+        TestReply().precededBy (100),
+        TestReply().precededBy (103, hints),
+        TestReply().precededBy (100).precededBy (103, hints).precededBy (103, hints),
+    };
+
+    for (auto reply : cases)
+    {
+        backend.clear();
+        backend.script ("/club", reply.withStatus (201).withJson (juce::JSON::parse (R"({"ok": true})")).withHeader ("X-Final", "yes"));
+
+        auto stream = connected ("/club");
+        EXPECT_EQ (stream->getStatusCode(), 201);
+        EXPECT_EQ (stream->getResponseHeader ("Content-Type"), "application/json");
+        EXPECT_EQ (stream->getResponseHeader ("X-Final"), "yes");
+        EXPECT_EQ (stream->getResponseHeader ("X-Interim"), "");
+        EXPECT_EQ (stream->getResponseHeader ("Link"), "");
+        EXPECT_EQ (stream->getTotalLength(), 12);
+        EXPECT_EQ (readAll (*stream).text(), "{\"ok\": true}");
+        EXPECT_FALSE (stream->isError());
+    }
+}
+
 TEST_F (HttpStreamTest, AClosedPortGivesNoReply)
 {
     HttpRequest request;

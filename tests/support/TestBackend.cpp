@@ -108,6 +108,7 @@ bool TestBackend::readReadyLine (int pipeHandle)
 
     auto ready = juce::JSON::parse (line.toString());
     serverPort = ready["port"];
+    misnamedPort = ready["misnamed_port"];
     caPath = juce::File (ready["ca_file"].toString());
     return serverPort > 0 && caPath.existsAsFile();
 }
@@ -139,6 +140,11 @@ juce::String TestBackend::baseUrl() const
 juce::String TestBackend::url (const juce::String& pathFromRoot) const
 {
     return "https://127.0.0.1:" + juce::String (serverPort) + pathFromRoot;
+}
+
+juce::String TestBackend::misnamedUrl (const juce::String& pathFromRoot) const
+{
+    return "https://127.0.0.1:" + juce::String (misnamedPort) + pathFromRoot;
 }
 
 int TestBackend::port() const

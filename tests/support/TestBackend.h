@@ -46,6 +46,11 @@ public:
     /** The URL of a path from the root of the server, e.g. url ("/files/setup.exe"). */
     juce::String url (const juce::String& pathFromRoot) const;
 
+    /** The same path on the backend's misnamed port: same rules and record, but a certificate
+        from the trusted test CA issued for another host name, which every client must refuse.
+    */
+    juce::String misnamedUrl (const juce::String& pathFromRoot) const;
+
     int port() const;
     juce::File caFile() const;
 
@@ -80,6 +85,7 @@ private:
     ScopedVariable certFileVariable;
     pid_t serverPid = 0;
     int serverPort = 0;
+    int misnamedPort = 0;
     juce::File caPath;
     juce::Array<juce::var> rules;
     int nextRuleId = 1;

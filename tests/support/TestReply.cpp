@@ -43,6 +43,22 @@ TestReply& TestReply::stallingAfter (juce::int64 numBytes, double seconds)
     return set ("stall_after", numBytes);
 }
 
+TestReply& TestReply::precededBy (int interimStatus, const juce::StringPairArray& interimHeaders)
+{
+    juce::Array<juce::var> lines;
+
+    for (auto& name : interimHeaders.getAllKeys())
+        lines.add (juce::Array<juce::var> { name, interimHeaders[name] });
+
+    interim.add (juce::Array<juce::var> { interimStatus, lines });
+    return *this;
+}
+
+TestReply& TestReply::tricklingAt (int bytesPerSecond)
+{
+    return set ("trickle_bytes_per_second", bytesPerSecond);
+}
+
 TestReply& TestReply::silent (double seconds)
 {
     setStall (seconds);
@@ -60,6 +76,9 @@ juce::var TestReply::toRule (const juce::String& pathFromRoot, int ruleId) const
 
     if (! headers.isEmpty())
         rule->setProperty ("headers", headers);
+
+    if (! interim.isEmpty())
+        rule->setProperty ("interim", interim);
 
     return rule.release();
 }

@@ -35,6 +35,12 @@ public:
     /** Sends the first numBytes of the body, then hangs for the given time (< 0: until the backend stops). */
     TestReply& stallingAfter (juce::int64 numBytes, double seconds = -1.0);
 
+    /** Sends an interim reply (100 Continue, 103 Early Hints...) with these headers before the final one. */
+    TestReply& precededBy (int interimStatus, const juce::StringPairArray& interimHeaders = {});
+
+    /** Sends the body at this rate, a tenth of a second's worth at a time. */
+    TestReply& tricklingAt (int bytesPerSecond);
+
     /** Reads the request and never answers, for the given time (< 0: until the backend stops). */
     TestReply& silent (double seconds = -1.0);
 
@@ -61,6 +67,7 @@ private:
 
     juce::NamedValueSet properties;
     juce::Array<juce::var> headers;
+    juce::Array<juce::var> interim;
 };
 
 } // namespace krd::test

@@ -61,5 +61,17 @@ INSTANTIATE_TEST_SUITE_P (Replies, ApiClientReplies, ::testing::Values (
                 200, "La solicitud se interrumpio o agoto su tiempo.", false }),
     [] (const auto& info) { return std::string (info.param.label); });
 
+// The backend's misnamed port has a certificate from the trusted test CA for another host name.
+TEST_F (ApiClientTest, RefusesAServerWhoseCertificateNamesAnotherHost)
+{
+    ApiClient misnamed (backend->misnamedUrl (TestBackend::apiBasePath));
+    const auto response = misnamed.request ("GET", "/library", makeObject ({ { "platform", "windows" } }));
+
+    EXPECT_EQ (response.status, 0);
+    EXPECT_EQ (response.error, "No se pudo conectar con TOLVAK. Comprueba la conexion y el backend.");
+    EXPECT_TRUE (backend->requests().empty());
+    EXPECT_TRUE (client->request ("GET", "/library", {}).error.isEmpty()) << "the same backend under its own name";
+}
+
 } // namespace
 } // namespace krd::test

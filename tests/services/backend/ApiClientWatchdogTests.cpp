@@ -26,19 +26,27 @@ bool threadCountReturnsTo (int expected)
 constexpr auto didNotHang = std::chrono::seconds (60);
 
 // A silent server and a 401 that stalls halfway both end within the client's time limit, and
-// the stalled 401 changes nothing. Both run at once, so the test waits the limit only once.
+// the stalled 401 changes nothing. A reply that trickles above the HTTP layer's stall bound for
+// 26 s (a whole valid reply, had it been let finish) is cut by the client's own 20 s limit. They
+// run at once, so the test waits the limit only once.
 TEST_F (ApiClientTest, StalledExchangesEndAndTheirThreadsAreJoined)
 {
     signIn();
     const auto storedBefore = storedSession();
     backend->script ("/club/prices", TestReply().silent (90));
     backend->script ("/club", TestReply().withStatus (401).withBodySize (4000).stallingAfter (100, 90));
+    backend->script ("/club/plus/videos", TestReply().withBodySize (5200).tricklingAt (200));
     const auto threadsBefore = countThreads();
 
     ApiClient silentClient (backend->baseUrl());
     std::packaged_task<ApiResponse()> silentRequest ([&] { return silentClient.request ("GET", "/club/prices", {}); });
     auto silentResponse = silentRequest.get_future();
     std::thread silentThread (std::move (silentRequest));
+
+    ApiClient trickleClient (backend->baseUrl());
+    std::packaged_task<ApiResponse()> trickleRequest ([&] { return trickleClient.request ("GET", "/club/plus/videos", {}); });
+    auto trickleResponse = trickleRequest.get_future();
+    std::thread trickleThread (std::move (trickleRequest));
 
     const auto started = std::chrono::steady_clock::now();
     const auto stalled = client->request ("GET", "/club", {});
@@ -57,6 +65,14 @@ TEST_F (ApiClientTest, StalledExchangesEndAndTheirThreadsAreJoined)
     EXPECT_TRUE (silent.error == "La solicitud se interrumpio o agoto su tiempo."
                  || silent.error == "No se pudo conectar con TOLVAK. Comprueba la conexion y el backend.")
         << silent.error;
+
+    const auto trickleEnded = trickleResponse.wait_for (didNotHang) == std::future_status::ready;
+    trickleThread.join();
+    ASSERT_TRUE (trickleEnded);
+    const auto trickled = trickleResponse.get();
+    EXPECT_EQ (trickled.status, 200);
+    EXPECT_EQ (trickled.error, "La solicitud se interrumpio o agoto su tiempo.");
+    EXPECT_TRUE (trickled.json.isVoid());
 
     EXPECT_TRUE (threadCountReturnsTo (threadsBefore));
 }

@@ -306,12 +306,32 @@ TEST_F (DownloadToFileTest, ConnectionFailures)
     backend.trust();
     untrusted.scriptAtRoot ("/files/Setup.exe", TestReply().withFile (folder.makePackage ("Setup.exe", 100)));
 
+    backend.scriptAtRoot ("/files/Setup.exe", TestReply().withFile (folder.makePackage ("Setup.exe", 100)));
+
     for (const auto& url : { "https://127.0.0.1:" + juce::String (closedPort) + "/files/Setup.exe",
-                             untrusted.url ("/files/Setup.exe") })
+                             untrusted.url ("/files/Setup.exe"),
+                             backend.misnamedUrl ("/files/Setup.exe") })
     {
         SCOPED_TRACE (url);
         expectFailedCleanly (download (url), "No se pudo conectar con el servidor de descargas.");
     }
+
+    EXPECT_TRUE (backend.requests().empty()) << "a certificate for another host is refused before the request";
+}
+
+// A package behind interim replies arrives whole; the interim headers (a page's type, say) do
+// not count.
+TEST_F (DownloadToFileTest, InterimRepliesBeforeThePackageAreSkipped)
+{
+    juce::StringPairArray hints;
+    hints.set ("Content-Type", "text/html");
+    auto package = folder.makePackage ("Setup.exe", 5000);
+    juce::MemoryBlock expected;
+    package.loadFileAsData (expected);
+
+    auto result = downloadServed (TestReply().precededBy (100).precededBy (103, hints).withFile (package));
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (storedTarget(), expected);
 }
 
 TEST_F (DownloadToFileTest, CancelledClientDoesNotConnect)
