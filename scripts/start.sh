@@ -12,22 +12,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 if [ -z "${KRD_CENTER_API_URL:-}" ]; then
-    work=$(mktemp -d)
-    python3 tests/backend/server.py --demo --workdir "$work" >"$work/ready" &
-    backend=$!
-    trap 'kill "$backend" 2>/dev/null; rm -rf "$work"' EXIT
-    until grep -q "SSL_CERT_FILE=" "$work/ready"; do
-        kill -0 "$backend" 2>/dev/null || { echo "The demo backend did not start." >&2; exit 1; }
-        sleep 0.1
-    done
-    KRD_CENTER_API_URL=$(sed -n 's/^ *KRD_CENTER_API_URL=//p' "$work/ready")
-    SSL_CERT_FILE=$(sed -n 's/^ *SSL_CERT_FILE=//p' "$work/ready")
-    export KRD_CENTER_API_URL SSL_CERT_FILE
-    echo "Demo backend at $KRD_CENTER_API_URL"
-    echo "Sign in as demo@tolvak.example with the password demo (or the e-mail code 12345678)."
-
     # The demo computer's Windows folders, so that nothing of this computer's own is touched.
-    # It keeps what was installed into it; delete build/demo-computer to start afresh.
+    # It keeps what was installed into it, and the demo backend keeps its sessions there, so a
+    # session signed in at one start is restored at the next; delete build/demo-computer to
+    # start afresh.
     computer="$PWD/build/demo-computer"
     export ProgramW6432="$computer/Program Files" ProgramFiles="$computer/Program Files"
     export CommonProgramW6432="$ProgramW6432/Common Files" CommonProgramFiles="$ProgramW6432/Common Files"
@@ -39,6 +27,23 @@ if [ -z "${KRD_CENTER_API_URL:-}" ]; then
         printf '{"Name": "Kalbrin Pro", "Version": "1.0.50"}\n' >"$bundle/Resources/moduleinfo.json"
     fi
     echo "Demo computer: $computer"
+
+    sessions="$computer/demo-backend-sessions.json"
+    work=$(mktemp -d)
+    python3 tests/backend/server.py --demo --workdir "$work" --sessions "$sessions" >"$work/ready" &
+    backend=$!
+    trap 'kill "$backend" 2>/dev/null; rm -rf "$work"' EXIT
+    until grep -q "SSL_CERT_FILE=" "$work/ready"; do
+        kill -0 "$backend" 2>/dev/null || { echo "The demo backend did not start." >&2; exit 1; }
+        sleep 0.1
+    done
+    KRD_CENTER_API_URL=$(sed -n 's/^ *KRD_CENTER_API_URL=//p' "$work/ready")
+    SSL_CERT_FILE=$(sed -n 's/^ *SSL_CERT_FILE=//p' "$work/ready")
+    export KRD_CENTER_API_URL SSL_CERT_FILE
+    echo "Demo backend at $KRD_CENTER_API_URL"
+    grep -v "_URL=\|SSL_CERT_FILE=\|listening" "$work/ready" || true
+    echo "Sign in as demo@tolvak.example with the password demo (or the e-mail code 12345678)."
+    echo "A session signed in at an earlier start is restored: the demo backend keeps it in $sessions."
 
     # The demo's update channel offers a newer version: the demo runs a build of its own whose
     # settings name the demo backend as the maker's shop and carry the key made for this run.

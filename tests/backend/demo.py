@@ -11,6 +11,7 @@ import json
 import os
 import secrets
 import struct
+import time
 import zipfile
 
 import endpoints
@@ -29,8 +30,35 @@ DEMO_PRODUCTS = {
     "tolvak-nembra-fx-pro": {"version": "3.0.18", "bundles": ["Nembra FX Pro"], "included": True},
 }
 
-sessions = set()
+# token -> expiry (Unix seconds); kept in a file when one is given, so that a session signed in
+# during one start of the demo is still valid at the next, as on the real backend.
+sessions = {}
+sessions_file = None
 challenges = set()
+
+
+def load_sessions(path):
+    global sessions_file
+    sessions_file = path
+    try:
+        with open(path, encoding="utf-8") as f:
+            stored = json.load(f)
+    except (OSError, ValueError):
+        stored = {}
+    now = time.time()
+    if isinstance(stored, dict):
+        sessions.update({token: expiry for token, expiry in stored.items()
+                         if isinstance(expiry, (int, float)) and expiry > now})
+
+
+def save_sessions():
+    if not sessions_file:
+        return
+    os.makedirs(os.path.dirname(os.path.abspath(sessions_file)), exist_ok=True)
+    temporary = sessions_file + ".new"
+    with open(temporary, "w", encoding="utf-8") as f:
+        json.dump(sessions, f)
+    os.replace(temporary, sessions_file)
 
 
 def library_entry(slug, owned):
@@ -55,12 +83,13 @@ def bearer_token(request):
 
 
 def signed_in(request):
-    return bearer_token(request) in sessions
+    return sessions.get(bearer_token(request), 0) > time.time()
 
 
 def new_session():
     reply = endpoints.sign_in_reply(DEMO_EMAIL)
-    sessions.add(reply["json"]["token"])
+    sessions[reply["json"]["token"]] = reply["json"]["expires_at"]
+    save_sessions()
     return reply
 
 
@@ -93,8 +122,11 @@ def write_package(folder, slug):
     return path
 
 
-def install(folder):
-    """Registers the demo's replies; each area adds its own from demo_AREA.py (install(folder))."""
+def install(folder, sessions_path=None):
+    """Registers the demo's replies; each area adds its own from demo_AREA.py (install(folder)).
+    With sessions_path, the signed-in sessions are kept in that file across starts."""
+    if sessions_path:
+        load_sessions(sessions_path)
     install_account_and_library(folder)
     for module_path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo_*.py"))):
         importlib.import_module(os.path.splitext(os.path.basename(module_path))[0]).install(folder)
@@ -132,7 +164,8 @@ def install_account_and_library(folder):
 
     @endpoints.route("POST", "/auth/logout")
     def demo_logout(request):
-        sessions.discard(bearer_token(request))
+        sessions.pop(bearer_token(request), None)
+        save_sessions()
         return {"status": 200, "json": {"revoked": True}}
 
     @endpoints.route("GET", "/library")

@@ -45,10 +45,13 @@ A rule (every key but "id" and "path" optional):
 The ready line also names "misnamed_port": a second port with the same rules and record whose
 certificate comes from the same test CA but is issued for another host name (MISNAMED_HOST).
 
-Standalone: server.py --demo [--port N] serves the demo data and prints its base URL and CA.
+Standalone: server.py --demo [--port N] [--sessions FILE] serves the demo data and prints its base
+URL and CA; its port is DEMO_PORT unless another is given, or any free one when that is taken, and
+with --sessions the signed-in sessions outlive the run.
 """
 
 import argparse
+import errno
 import glob
 import importlib
 import itertools
@@ -341,7 +344,7 @@ class MisnamedServer(ThreadingHTTPServer):
 
 
 def end_with_parent():
-    """A test program that crashes must not leave its backend behind."""
+    """A test program or start script that ends must not leave its backend behind."""
     parent = os.getppid()
 
     def watch():
@@ -352,21 +355,38 @@ def end_with_parent():
     threading.Thread(target=watch, daemon=True).start()
 
 
+# The demo's port stays the same from start to start: the application keys its stored session
+# by the backend's URL, so a new port would sign the user out.
+DEMO_PORT = 47843
+
+
+def demo_server(port, folder):
+    try:
+        return Server(port, folder)
+    except OSError as error:
+        if error.errno != errno.EADDRINUSE:
+            raise
+    print("Port %d is taken: the demo listens on another one, so a stored session is not restored." % port)
+    return Server(0, folder)
+
+
 def main():
     parser = argparse.ArgumentParser(description="HTTPS test backend of KRD Software Center")
     parser.add_argument("--workdir", help="folder for certificates, rules and the request record")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--demo", action="store_true", help="serve the demo data for a manual run")
+    parser.add_argument("--sessions", help="demo: keep the signed-in sessions in this file across starts")
     args = parser.parse_args()
 
     folder = args.workdir or tempfile.mkdtemp(prefix="krd-backend-")
     endpoints.WORK_FOLDER = folder
+    end_with_parent()
     if args.demo:
         import demo
-        demo.install(folder)
+        demo.install(folder, args.sessions)
+        server = demo_server(args.port or DEMO_PORT, folder)
     else:
-        end_with_parent()
-    server = Server(args.port, folder)
+        server = Server(args.port, folder)
     port = server.server_address[1]
     base_url = "https://127.0.0.1:%d%s" % (port, endpoints.API_BASE)
     if args.demo:
