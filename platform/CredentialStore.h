@@ -11,6 +11,9 @@ namespace krd::CredentialStore
 // The name under which the store holds the secret of a key.
 juce::String targetName (const juce::String& key);
 
+// The most bytes one secret may hold.
+size_t maxValueBytes();
+
 // Stores value as its UTF-8 bytes, replacing what was there.
 juce::Result write (const juce::String& key, const juce::String& value);
 

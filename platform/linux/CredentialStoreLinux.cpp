@@ -2,6 +2,7 @@
 
 #include <libsecret/secret.h>
 
+#include <limits>
 #include <memory>
 
 // The Secret Service holds one item per target name, found by an attribute carrying that name;
@@ -100,6 +101,12 @@ namespace
         value = juce::String::fromUTF8 (bytes, (int) length);
         return juce::Result::ok();
     }
+}
+
+// The Secret Service sets no limit of its own.
+size_t maxValueBytes()
+{
+    return std::numeric_limits<size_t>::max();
 }
 
 juce::Result write (const juce::String& key, const juce::String& value)

@@ -15,6 +15,11 @@ namespace
     }
 }
 
+size_t maxValueBytes()
+{
+    return CRED_MAX_CREDENTIAL_BLOB_SIZE;
+}
+
 juce::Result write (const juce::String& key, const juce::String& value)
 {
     auto target = wideTargetName (key);

@@ -1,6 +1,7 @@
 #include "services/backend/ApiClient.h"
 
 #include "platform/CredentialStore.h"
+#include "services/backend/RequestBody.h"
 #include "services/guards/JsonGuard.h"
 
 namespace krd
@@ -36,7 +37,13 @@ juce::Result ApiClient::setSession (const juce::var& signInReply)
     if (! isSessionToken (replyToken) || ! isUnexpired (signInReply))
         return juce::Result::fail ("El servidor no ha emitido una sesion valida.");
 
-    const auto written = CredentialStore::write (sessionKey, juce::JSON::toString (signInReply, true, 15));
+    auto stored = juce::JSON::toString (signInReply, true, 15);
+
+    // Windows holds at most 2560 bytes a secret: a longer reply keeps what loadSession reads back.
+    if (stored.getNumBytesAsUTF8() > CredentialStore::maxValueBytes())
+        stored = juce::JSON::toString (makeObject ({ { "token", replyToken }, { "expires_at", signInReply["expires_at"] } }), true, 15);
+
+    const auto written = CredentialStore::write (sessionKey, stored);
 
     if (written.wasOk())
         token = replyToken;
