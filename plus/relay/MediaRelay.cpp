@@ -3,8 +3,7 @@
 #include "platform/SocketControl.h"
 #include "plus/relay/RelayRequest.h"
 #include "services/common/Failure.h"
-
-#include <sodium.h>
+#include "services/common/RandomName.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,16 +35,7 @@ const char* const incompleteRangeText = "Incomplete media range";
 // the cryptographic generator, not from juce::Uuid.
 juce::String makeSecretPath()
 {
-    auto initialised = sodium_init();
-    juce::ignoreUnused (initialised);
-
-    unsigned char bytes[32];
-    randombytes_buf (bytes, sizeof (bytes));
-
-    char hex[sizeof (bytes) * 2 + 1];
-    sodium_bin2hex (hex, sizeof (hex), bytes, sizeof (bytes));
-    sodium_memzero (bytes, sizeof (bytes));
-    return "/" + juce::String (hex) + "/video.mp4";
+    return "/" + makeRandomHexName (32) + "/video.mp4";
 }
 
 bool endsWithBlankLine (const std::string& head)

@@ -1,6 +1,7 @@
 #include "services/backend/ApiClient.h"
 
 #include "services/common/Failure.h"
+#include "services/common/FileRequest.h"
 #include "services/download/HttpBodyInputStream.h"
 #include "services/download/StreamToFile.h"
 #include "services/download/TicketUrl.h"
@@ -14,15 +15,6 @@ namespace
     constexpr int errorPageLimit = 32768;
     constexpr int errorPageBlockSize = 4096;
 
-    HttpRequest packageRequest (const juce::String& url)
-    {
-        HttpRequest request;
-        request.url = url;
-        request.command = "GET";
-        request.extraHeaders = "Accept: application/octet-stream\r\nCache-Control: no-store\r\n";
-        request.connectionTimeoutMs = 15000;
-        return request;
-    }
 
     bool isPageContentType (const juce::String& contentType)
     {
@@ -107,7 +99,7 @@ juce::Result ApiClient::downloadToFile (const juce::String& url, const juce::Fil
     if (! isDownloadTicketUrl (url))
         return failure ("La descarga requiere una URL HTTPS válida.");
 
-    auto stream = createHttpStream (packageRequest (url));
+    auto stream = createHttpStream (makeFileRequest (url, "application/octet-stream"));
     publishActiveStream (stream);
 
     // A cancel that came before the stream was published has not reached it.

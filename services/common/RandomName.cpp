@@ -2,23 +2,25 @@
 
 #include <sodium.h>
 
+#include <vector>
+
 namespace krd
 {
 
-juce::String makeRandomHexName()
+juce::String makeRandomHexName (size_t byteCount)
 {
     // Idempotent and thread-safe. Should it fail, the generator aborts rather than hand out
     // predictable bytes, so there is nothing to recover from here.
     auto initialised = sodium_init();
     juce::ignoreUnused (initialised);
 
-    unsigned char bytes[16];
-    randombytes_buf (bytes, sizeof (bytes));
+    std::vector<unsigned char> bytes (byteCount);
+    randombytes_buf (bytes.data(), bytes.size());
 
-    char hex[sizeof (bytes) * 2 + 1];
-    sodium_bin2hex (hex, sizeof (hex), bytes, sizeof (bytes));
-    sodium_memzero (bytes, sizeof (bytes));
-    return juce::String (hex);
+    std::vector<char> hex (bytes.size() * 2 + 1);
+    sodium_bin2hex (hex.data(), hex.size(), bytes.data(), bytes.size());
+    sodium_memzero (bytes.data(), bytes.size());
+    return juce::String (hex.data());
 }
 
 } // namespace krd

@@ -5,10 +5,10 @@
 namespace krd
 {
 
-/** 32 lower-case hex digits (128 bits) from the cryptographic generator, for names of temporary
-    folders and files that nobody else may predict: juce::Uuid draws on a plain pseudo-random
-    generator.
+/** Lower-case hex digits of `byteCount` random bytes (32 digits, 128 bits, by default) from the
+    cryptographic generator, for names and paths that nobody else may predict: juce::Uuid draws
+    on a plain pseudo-random generator.
 */
-juce::String makeRandomHexName();
+juce::String makeRandomHexName (size_t byteCount = 16);
 
 } // namespace krd

@@ -2,6 +2,7 @@
 
 #include "platform/ElevatedStart.h"
 #include "services/common/Failure.h"
+#include "services/common/FileRequest.h"
 #include "services/update/UpdateRules.h"
 
 #include <sodium.h>
@@ -19,15 +20,6 @@ namespace
     // 1.0 is kept for the verified file in place: the last block stops short of it.
     constexpr double lastFractionBeforeVerification = 0.999;
 
-    HttpRequest installerRequest (const juce::String& url)
-    {
-        HttpRequest request;
-        request.url = url;
-        request.command = "GET";
-        request.extraHeaders = "Accept: application/octet-stream\r\nCache-Control: no-store\r\n";
-        request.connectionTimeoutMs = 15000;
-        return request;
-    }
 
     juce::File partialFileFor (const juce::File& target)
     {
@@ -99,7 +91,7 @@ namespace
     juce::Result fetchInstaller (const UpdateInfo& info, const juce::File& target, const juce::File& partial,
                                  const std::function<void (double)>& progress, UpdateCancel* cancel)
     {
-        const auto stream = createHttpStream (installerRequest (info.url));
+        const auto stream = createHttpStream (makeFileRequest (info.url, "application/octet-stream"));
         const ScopedStreamWatch watch (cancel, stream);
 
         if (! stream->connect() || stream->getStatusCode() != 200)

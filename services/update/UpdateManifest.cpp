@@ -1,6 +1,7 @@
 #include "services/update/UpdateManifest.h"
 
 #include "services/common/Failure.h"
+#include "services/common/FileRequest.h"
 #include "services/guards/JsonGuard.h"
 #include "services/guards/Utf8Check.h"
 #include "services/update/UpdateRules.h"
@@ -16,15 +17,6 @@ namespace
     constexpr int manifestBlockSize = 8192;
     constexpr size_t signatureBytes = crypto_sign_BYTES;
 
-    HttpRequest manifestRequest (const juce::String& url)
-    {
-        HttpRequest request;
-        request.url = url;
-        request.command = "GET";
-        request.extraHeaders = "Accept: application/json\r\nCache-Control: no-store\r\n";
-        request.connectionTimeoutMs = 15000;
-        return request;
-    }
 
     juce::Result readManifestBody (HttpStream& stream, juce::MemoryOutputStream& destination, size_t maxBytes)
     {
@@ -148,7 +140,7 @@ juce::Result fetchUpdateManifest (const juce::String& url, juce::MemoryOutputStr
     if (! isAllowedUpdateUrl (url, allowLocal))
         return failure ("URL de actualización no autorizada.");
 
-    const auto stream = createHttpStream (manifestRequest (url));
+    const auto stream = createHttpStream (makeFileRequest (url, "application/json"));
     const ScopedStreamWatch watch (cancel, stream);
 
     if (! stream->connect())
