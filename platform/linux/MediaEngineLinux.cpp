@@ -1,0 +1,331 @@
+#include "platform/MediaEngine.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+namespace krd
+{
+
+namespace
+{
+bool gstreamerStarted()
+{
+    static const bool started = gst_init_check (nullptr, nullptr, nullptr) != FALSE;
+    return started;
+}
+
+// The default audio output; a machine without a usable one gets a sink that drops the sound at
+// the clock's pace, so that the video still plays.
+GstElement* makeAudioSink()
+{
+    if (auto* sink = gst_element_factory_make ("autoaudiosink", nullptr))
+    {
+        const auto opened = gst_element_set_state (sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state (sink, GST_STATE_NULL);
+
+        if (opened)
+            return sink;
+
+        gst_object_unref (sink);
+    }
+
+    auto* silent = gst_element_factory_make ("fakesink", nullptr);
+    if (silent != nullptr)
+        g_object_set (silent, "sync", TRUE, nullptr);
+
+    return silent;
+}
+
+GstElement* makeVideoSink()
+{
+    auto* sink = gst_element_factory_make ("appsink", nullptr);
+    if (sink == nullptr)
+        return nullptr;
+
+    auto* caps = gst_caps_new_simple ("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr);
+    g_object_set (sink, "caps", caps, "max-buffers", 2, "drop", TRUE, "sync", TRUE, nullptr);
+    gst_caps_unref (caps);
+    return sink;
+}
+
+double secondsOf (gint64 nanoseconds)
+{
+    return (double) nanoseconds / (double) GST_SECOND;
+}
+
+// A GStreamer playbin: sound to the default output, pictures into an app sink as BGRA, copied out
+// of each sample (a sample held across a flushing seek is not allowed).
+class GStreamerEngine final : public MediaEngine
+{
+public:
+    explicit GStreamerEngine (EventHandler handler) : onEvent (std::move (handler))
+    {
+        if (! gstreamerStarted())
+            return;
+
+        playbin = gst_element_factory_make ("playbin", nullptr);
+        if (playbin == nullptr)
+            return;
+
+        gst_object_ref_sink (playbin);
+
+        auto* videoSink = makeVideoSink();
+        auto* audioSink = makeAudioSink();
+
+        if (videoSink == nullptr || audioSink == nullptr)
+        {
+            if (videoSink != nullptr) gst_object_unref (videoSink);
+            if (audioSink != nullptr) gst_object_unref (audioSink);
+            gst_object_unref (playbin);
+            playbin = nullptr;
+            return;
+        }
+
+        GstAppSinkCallbacks callbacks {};
+        callbacks.new_preroll = onNewPreroll;
+        callbacks.new_sample = onNewSample;
+        gst_app_sink_set_callbacks (GST_APP_SINK (videoSink), &callbacks, this, nullptr);
+        g_object_set (playbin, "video-sink", videoSink, "audio-sink", audioSink, nullptr);
+
+        auto* bus = gst_element_get_bus (playbin);
+        gst_bus_set_sync_handler (bus, onBusMessage, this, nullptr);
+        gst_object_unref (bus);
+    }
+
+    ~GStreamerEngine() override
+    {
+        if (playbin == nullptr)
+            return;
+
+        // Stops every streaming thread before the callbacks lose their object.
+        gst_element_set_state (playbin, GST_STATE_NULL);
+        auto* bus = gst_element_get_bus (playbin);
+        gst_bus_set_sync_handler (bus, nullptr, nullptr, nullptr);
+        gst_object_unref (bus);
+        gst_object_unref (playbin);
+    }
+
+    bool isUsable() const { return playbin != nullptr; }
+
+    bool setSource (const juce::URL& url) override
+    {
+        const auto text = url.toString (true);
+
+        if (! gst_uri_is_valid (text.toRawUTF8()))
+            return false;
+
+        g_object_set (playbin, "uri", text.toRawUTF8(), nullptr);
+        return gst_element_set_state (playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    }
+
+    void play() override
+    {
+        paused = false;
+        gst_element_set_state (playbin, GST_STATE_PLAYING);
+    }
+
+    void pause() override
+    {
+        paused = true;
+        gst_element_set_state (playbin, GST_STATE_PAUSED);
+    }
+
+    bool isPaused() override { return paused; }
+    bool isEnded() override  { return ended; }
+
+    double getDuration() override
+    {
+        gint64 duration = 0;
+
+        if (gst_element_query_duration (playbin, GST_FORMAT_TIME, &duration) && duration >= 0)
+            return secondsOf (duration);
+
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+
+    double getCurrentTime() override
+    {
+        if (ended)
+        {
+            const auto duration = getDuration();
+            return std::isfinite (duration) ? duration : lastPosition;
+        }
+
+        gint64 position = 0;
+
+        if (gst_element_query_position (playbin, GST_FORMAT_TIME, &position) && position >= 0)
+            lastPosition = secondsOf (position);
+
+        return lastPosition;
+    }
+
+    void setCurrentTime (double seconds) override
+    {
+        if (! std::isfinite (seconds))
+            return;
+
+        seconds = juce::jmax (0.0, seconds);
+        const auto flags = (GstSeekFlags) (GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+
+        if (gst_element_seek_simple (playbin, GST_FORMAT_TIME, flags, (gint64) (seconds * GST_SECOND)))
+        {
+            ended = false;
+            lastPosition = seconds;
+        }
+    }
+
+    void setVolume (double volume) override
+    {
+        g_object_set (playbin, "volume", juce::jlimit (0.0, 1.0, volume), nullptr);
+    }
+
+    bool getNativeVideoSize (int& width, int& height) override
+    {
+        if (videoWidth <= 0 || videoHeight <= 0)
+            return false;
+
+        width = videoWidth;
+        height = videoHeight;
+        return true;
+    }
+
+    void* getNativeWindow() override { return nullptr; }
+    void placeWindow (void*, int, int, int, int, bool) override {}
+
+    bool copyPicture (Picture& picture) override
+    {
+        const std::lock_guard<std::mutex> hold (pictureLock);
+        picturePosted = false;
+
+        if (! pictureWaiting)
+            return false;
+
+        picture.width = latest.width;
+        picture.height = latest.height;
+        picture.pixels.swapWith (latest.pixels);
+        pictureWaiting = false;
+        return true;
+    }
+
+private:
+    static GstFlowReturn onNewPreroll (GstAppSink* sink, gpointer engine)
+    {
+        return static_cast<GStreamerEngine*> (engine)->keep (gst_app_sink_pull_preroll (sink));
+    }
+
+    static GstFlowReturn onNewSample (GstAppSink* sink, gpointer engine)
+    {
+        return static_cast<GStreamerEngine*> (engine)->keep (gst_app_sink_pull_sample (sink));
+    }
+
+    // Streaming thread: copies the picture out and lets the owner know, once until it takes it.
+    GstFlowReturn keep (GstSample* sample)
+    {
+        if (sample == nullptr)
+            return GST_FLOW_OK;
+
+        GstVideoInfo info;
+        GstVideoFrame frame;
+        auto* caps = gst_sample_get_caps (sample);
+        auto* buffer = gst_sample_get_buffer (sample);
+
+        if (caps != nullptr && buffer != nullptr && gst_video_info_from_caps (&info, caps)
+            && gst_video_frame_map (&frame, &info, buffer, GST_MAP_READ))
+        {
+            storePicture (frame);
+            gst_video_frame_unmap (&frame);
+        }
+
+        gst_sample_unref (sample);
+        return GST_FLOW_OK;
+    }
+
+    void storePicture (const GstVideoFrame& frame)
+    {
+        const auto width = GST_VIDEO_FRAME_WIDTH (&frame);
+        const auto height = GST_VIDEO_FRAME_HEIGHT (&frame);
+        const auto stride = GST_VIDEO_FRAME_PLANE_STRIDE (&frame, 0);
+        const auto* source = static_cast<const juce::uint8*> (GST_VIDEO_FRAME_PLANE_DATA (&frame, 0));
+        const auto rowBytes = (size_t) width * 4;
+        bool announce = false;
+
+        {
+            const std::lock_guard<std::mutex> hold (pictureLock);
+            latest.width = width;
+            latest.height = height;
+            latest.pixels.setSize (rowBytes * (size_t) height);
+            auto* destination = static_cast<juce::uint8*> (latest.pixels.getData());
+
+            for (int row = 0; row < height; ++row)
+                std::memcpy (destination + rowBytes * (size_t) row, source + (size_t) stride * (size_t) row, rowBytes);
+
+            pictureWaiting = true;
+            announce = ! std::exchange (picturePosted, true);
+        }
+
+        videoWidth = width;
+        videoHeight = height;
+
+        if (announce)
+            onEvent (Event::newPicture);
+    }
+
+    // Any thread of the pipeline: only flags and posted events.
+    static GstBusSyncReply onBusMessage (GstBus*, GstMessage* message, gpointer data)
+    {
+        auto& engine = *static_cast<GStreamerEngine*> (data);
+
+        switch (GST_MESSAGE_TYPE (message))
+        {
+            case GST_MESSAGE_ERROR:
+                // Several elements may fail at once; the pipeline is dead after the first.
+                if (! engine.errorReported.exchange (true))
+                    engine.onEvent (Event::error);
+                break;
+            case GST_MESSAGE_EOS:
+                engine.ended = true;
+                break;
+            case GST_MESSAGE_ASYNC_DONE:
+                // The first preroll: the streams, the duration and the picture size are known.
+                if (! engine.metadataLoaded.exchange (true))
+                    engine.onEvent (Event::loadedMetadata);
+                break;
+            default:
+                break;
+        }
+
+        gst_message_unref (message);
+        return GST_BUS_DROP;
+    }
+
+    EventHandler onEvent;
+    GstElement* playbin = nullptr;
+    std::atomic<bool> metadataLoaded { false }, errorReported { false }, ended { false };
+    std::atomic<int> videoWidth { 0 }, videoHeight { 0 };
+    bool paused = true;
+    double lastPosition = 0.0;
+    std::mutex pictureLock;
+    Picture latest;
+    bool pictureWaiting = false, picturePosted = false;
+};
+} // namespace
+
+std::unique_ptr<MediaEngine> createMediaEngine (MediaEngine::EventHandler onEvent)
+{
+    auto engine = std::make_unique<GStreamerEngine> (std::move (onEvent));
+
+    if (! engine->isUsable())
+        return nullptr;
+
+    return engine;
+}
+
+} // namespace krd
