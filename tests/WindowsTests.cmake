@@ -35,6 +35,7 @@ set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsInstallerTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsUpdateLaunchTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsSessionTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/MediaEngineWindowsTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CredentialStoreTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/FileRenameTests.cpp

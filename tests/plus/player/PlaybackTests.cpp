@@ -1,0 +1,174 @@
+#include "tests/plus/player/PlayerFixture.h"
+
+#include <cmath>
+
+namespace krd::test
+{
+namespace
+{
+
+using plus::PlayerContentTestAccess;
+using plus::PlayerWindow;
+
+const juce::String subscriptionExpired = juce::String::fromUTF8 ("Tu suscripción Club PLUS ha caducado. Revisa su estado en tu cuenta.");
+
+class PlaybackTest : public PlayerFixture
+{
+protected:
+    void openPlayer()
+    {
+        auto source = preparedSource (plusVideos::clip);
+        sourceAlive = source;
+        window = std::make_unique<PlayerWindow> ("Clip de prueba", std::move (source), true);
+        ASSERT_NE (window->getPlayerContent(), nullptr);
+        probe = std::make_unique<PlayerContentTestAccess> (*window->getPlayerContent());
+    }
+
+    bool waitUntilPlayable()
+    {
+        return waitFor ([this] { return probe->ready() || probe->failed(); }) && probe->ready();
+    }
+
+    // The access check that the timer starts every 60th tick.
+    void reachAccessCheck()
+    {
+        probe->ticks() = 59;
+        window->getPlayerContent()->timerCallback();
+    }
+
+    juce::String shownText() const
+    {
+        return probe->statusLabel().isVisible() ? probe->statusLabel().getText() : juce::String();
+    }
+
+    std::weak_ptr<plus::MediaSource> sourceAlive;
+    std::unique_ptr<PlayerWindow> window;
+    std::unique_ptr<PlayerContentTestAccess> probe;
+};
+
+TEST_F (PlaybackTest, PlaysSeeksPausesAndEndsTheClipThroughTheRelay)
+{
+    openPlayer();
+    ASSERT_TRUE (waitUntilPlayable()) << shownText();
+
+    auto& video = probe->video();
+    EXPECT_NEAR (video.getDuration(), 3.0, 0.1);
+    EXPECT_TRUE (probe->positionSlider().isEnabled());
+    EXPECT_TRUE (probe->playButton().isEnabled());
+    EXPECT_FALSE (probe->statusLabel().isVisible());
+
+    ASSERT_TRUE (waitFor ([&] { return video.getCurrentTime() > 0.3; }));
+    EXPECT_TRUE (video.isPlaying());
+    ASSERT_TRUE (waitFor ([&] { return probe->timeLabel().getText().endsWith (" / 0:03"); })) << probe->timeLabel().getText();
+    EXPECT_EQ (probe->playButton().getButtonText(), "Pausa");
+
+    click (probe->playButton());
+    EXPECT_FALSE (video.isPlaying());
+    const auto pausedAt = video.getCurrentTime();
+    pumpMessages (300);
+    EXPECT_NEAR (video.getCurrentTime(), pausedAt, 0.05);
+    ASSERT_TRUE (waitFor ([&] { return probe->playButton().getButtonText() == "Reproducir"; }));
+
+    // A click on the slider's track seeks at once; the picture of the new place is shown paused.
+    probe->positionSlider().setValue (2.0, juce::sendNotificationSync);
+    ASSERT_TRUE (waitFor ([&] { return std::abs (video.getCurrentTime() - 2.0) < 0.1; })) << video.getCurrentTime();
+
+    click (probe->playButton());
+    ASSERT_TRUE (waitFor ([&] { return ! video.isPlaying(); }));
+    EXPECT_NEAR (video.getCurrentTime(), 3.0, 0.1);
+
+    // Play at the end starts again from the beginning.
+    click (probe->playButton());
+    ASSERT_TRUE (waitFor ([&] { return video.isPlaying() && video.getCurrentTime() < 1.0; })) << video.getCurrentTime();
+}
+
+TEST_F (PlaybackTest, ARefusedRenewalShowsItsTextAndRetryRecovers)
+{
+    openPlayer();
+    ASSERT_TRUE (waitUntilPlayable()) << shownText();
+
+    // The grant now has less than 20 s left, and the backend refuses the next one.
+    backend.script ("/club/plus/videos/" + plusVideos::clip + "/access",
+                    TestReply().withStatus (403).withJson (makeObject ({ { "code", "plus_expired" } })));
+    clock += 110000;
+    reachAccessCheck();
+    EXPECT_TRUE (probe->validating());
+
+    ASSERT_TRUE (waitFor ([&] { return probe->failed(); }));
+    EXPECT_EQ (shownText(), subscriptionExpired);
+    EXPECT_TRUE (probe->retryButton().isVisible());
+    EXPECT_FALSE (probe->playButton().isEnabled());
+    EXPECT_FALSE (probe->video().isVisible());
+    ASSERT_TRUE (waitFor ([&] { return ! probe->validating(); }));
+
+    // No check runs while the error is shown.
+    reachAccessCheck();
+    EXPECT_FALSE (probe->validating());
+
+    backend.clear();
+    clock = juce::Time::currentTimeMillis();
+    click (probe->retryButton());
+    ASSERT_TRUE (waitFor ([&] { return ! probe->validating(); }));
+    ASSERT_TRUE (waitUntilPlayable()) << shownText();
+    EXPECT_FALSE (probe->retryButton().isVisible());
+    ASSERT_TRUE (waitFor ([&] { return probe->video().getCurrentTime() > 0.3; }));
+}
+
+TEST_F (PlaybackTest, ARetryThatFailsReplacesTheErrorWithItsOwn)
+{
+    openPlayer();
+    ASSERT_TRUE (waitUntilPlayable()) << shownText();
+
+    backend.script ("/club/plus/videos/" + plusVideos::clip + "/access",
+                    TestReply().withStatus (403).withJson (makeObject ({ { "code", "plus_inactive" } })));
+    window->getPlayerContent()->showError (true, "Primer error");
+    probe->retryButton().onClick();
+    EXPECT_FALSE (probe->retryButton().isEnabled());
+    probe->retryButton().onClick(); // while the retry runs: nothing
+
+    ASSERT_TRUE (waitFor ([&] { return ! probe->validating(); }));
+    EXPECT_EQ (shownText(), juce::String::fromUTF8 ("Tu suscripción Club PLUS está cancelada."));
+    EXPECT_TRUE (probe->retryButton().isEnabled());
+}
+
+TEST_F (PlaybackTest, FullScreenComesFromItsButtonAndEscapeLeavesIt)
+{
+    openPlayer();
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    EXPECT_TRUE (window->getWantsKeyboardFocus());
+
+    EXPECT_FALSE (window->keyPressed (escape));
+
+    click (probe->fullScreenButton());
+    EXPECT_TRUE (window->isFullScreen());
+    EXPECT_TRUE (window->keyPressed (escape));
+    EXPECT_FALSE (window->isFullScreen());
+
+    click (probe->fullScreenButton());
+    click (probe->fullScreenButton());
+    EXPECT_FALSE (window->isFullScreen());
+}
+
+TEST_F (PlaybackTest, ClosingThePlayerDuringPlaybackLeavesNoThreadOrSocketBehind)
+{
+    openPlayer();
+    ASSERT_TRUE (waitUntilPlayable()) << shownText();
+    const auto relayPort = portOf (probe->relay()->getUrl());
+    EXPECT_GE (openSocketsOnPort (relayPort), 1); // the listener at least
+    reachAccessCheck();
+
+    probe.reset();
+    window->closeButtonPressed();
+    EXPECT_EQ (window->getPlayerContent(), nullptr);
+    EXPECT_FALSE (window->isVisible());
+
+    // The relay's threads and the access check each hold the source until they end.
+    EXPECT_TRUE (waitFor ([&] { return sourceAlive.expired(); }));
+    EXPECT_TRUE (waitFor ([&] { return openSocketsOnPort (relayPort) == 0; })) << openSocketsOnPort (relayPort);
+
+    juce::StreamingSocket client;
+    EXPECT_FALSE (client.connect ("127.0.0.1", relayPort, 1000));
+}
+
+} // namespace
+} // namespace krd::test
