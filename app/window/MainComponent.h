@@ -3,6 +3,7 @@
 #include "app/library/ProductRecord.h"
 #include "app/look/CenterLook.h"
 #include "app/plus/PlusViewport.h"
+#include "plus/catalogue/PlusVideoEntry.h"
 #include "services/update/UpdateInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,6 +19,12 @@ class ApiClient;
 struct ApiResponse;
 class GearButton;
 class SettingsPanel;
+
+namespace plus
+{
+class MediaSource;
+class PlayerWindow;
+}
 
 // The whole content of the main window: sidebar, top bar, sign-in form, page area, status line.
 // Built interactive (inside the window) or headless (for the render mode). Lives on the message
@@ -39,8 +46,10 @@ public:
         juce::var club;                       // membership state reply
         bool isClubResult = false;            // club is to be adopted
         bool isPlusResult = false;
+        std::vector<PlusVideoEntry> plusVideos;
         juce::String plusError;
         juce::String videoTitle;
+        std::shared_ptr<plus::MediaSource> mediaSource; // set: a player window opens
     };
 
     explicit MainComponent (bool interactive);
@@ -74,7 +83,7 @@ private:
     void applyTaskResult (Result result);
     void forgetPlusList();
     void adoptSessionOutcome (const Result& result);
-    void startFollowUps (bool newSignIn, bool clubResult);
+    void startFollowUps (bool newSignIn, bool clubResult, bool plusResult);
 
     // Account (MainComponentAccount.cpp)
     void submitSignIn();
@@ -108,9 +117,26 @@ private:
     void installViaClub (int position);
     void openClubPlus();
 
-    // Club PLUS
+    // Club PLUS (MainComponentPlus.cpp); thumbnails are fetched for visible cards only.
+    void wirePlusPage();
     void loadPlusLibrary();
     bool hasPlusVideos() const;
+    void buildPlusPage();
+    std::unique_ptr<juce::Component> makePlusHeader() const;
+    juce::String plusListState() const;
+    bool isShownInCategory (const PlusVideo& video) const;
+    void adoptPlusList (Result& result);
+    void refillPlusCategories();
+    void scheduleThumbnailPass();
+    void loadVisibleThumbnails();
+    const PlusVideoEntry* findPlusEntry (const juce::String& videoId) const;
+    static void thumbnailJob (SafePointer<MainComponent> owner, const juce::String& videoId,
+                              const juce::String& baseUrl, int generation);
+    void applyThumbnail (const juce::String& videoId, int generation, const juce::Image& image);
+    void showThumbnail (const juce::String& videoId, const juce::Image& image);
+    void startProtectedPlayback (const PlusVideo& video);
+    void openPlayerWindow (Result& result);
+    void closePlayerWindow();
 
     // Settings and update (MainComponentUpdate.cpp); the check and the self-update run on the
     // backend pool and post their results back.
@@ -145,7 +171,9 @@ private:
     bool headless;
     int plusGeneration = 0;
     juce::String plusNotice;
+    std::vector<PlusVideoEntry> plusVideos;
     juce::StringArray requestedThumbnails, thumbnailLru;
+    std::unique_ptr<plus::PlayerWindow> playerWindow;
     juce::ThreadPool thumbnailPool { 2 };
     CenterLook look;
     juce::Image logo;

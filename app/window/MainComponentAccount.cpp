@@ -72,6 +72,7 @@ void MainComponent::toggleSignInMode()
 
 void MainComponent::signOut()
 {
+    closePlayerWindow();
     runBackendTask (juce::String::fromUTF8 ("Revocando sesión..."), signOutTask);
 }
 

@@ -8,6 +8,7 @@
 #include "app/settings/SettingsPanel.h"
 #include "app/shell/LanguagePreset.h"
 #include "app/tasks/AccountTasks.h"
+#include "plus/player/PlayerWindow.h"
 #include "services/backend/ApiClient.h"
 #include "services/catalogue/BuildSettings.h"
 #include "services/catalogue/EmbeddedResources.h"
@@ -82,6 +83,7 @@ MainComponent::MainComponent (bool interactive)
     languageBox.onChange = [this] { onLanguageChanged(); };
     passwordEditor.onReturnKey = [this] { if (! busy) submitSignIn(); };
     identifierEditor.onReturnKey = [this] { if (! busy) submitSignIn(); };
+    wirePlusPage();
 
     addAndMakeVisible (plusButton);
     addAndMakeVisible (plusCategoryBox);
@@ -143,6 +145,7 @@ MainComponent::MainComponent (bool interactive)
 
 MainComponent::~MainComponent()
 {
+    playerWindow.reset();
     thumbnailPool.removeAllJobs (true, -1);
     stopTimer();
     apiClient->cancel();

@@ -31,9 +31,11 @@ void MainComponent::rebuildPage()
 {
     cards.clear();
 
-    // The Club and Club PLUS pages have builders of their own.
     if (showPlus)
+    {
+        buildPlusPage();
         return;
+    }
 
     if (showClub)
     {

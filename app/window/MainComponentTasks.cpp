@@ -88,6 +88,12 @@ void MainComponent::applyTaskResult (Result result)
     if (! signedIn)
         forgetPlusList();
 
+    if (result.isPlusResult)
+        adoptPlusList (result);
+
+    if (result.mediaSource != nullptr)
+        openPlayerWindow (result);
+
     if (result.isClubResult)
     {
         clubState = result.club;
@@ -117,11 +123,13 @@ void MainComponent::applyTaskResult (Result result)
     resized();
     repaint();
 
-    startFollowUps (newSignIn, result.isClubResult);
+    startFollowUps (newSignIn, result.isClubResult, result.isPlusResult);
 }
 
 void MainComponent::forgetPlusList()
 {
+    closePlayerWindow();
+    plusVideos.clear();
     plusLoaded = false;
     plusNotice.clear();
     requestedThumbnails.clear();
@@ -152,7 +160,7 @@ void MainComponent::adoptSessionOutcome (const Result& result)
     }
 }
 
-void MainComponent::startFollowUps (bool newSignIn, bool clubResult)
+void MainComponent::startFollowUps (bool newSignIn, bool clubResult, bool plusResult)
 {
     if (newSignIn)
     {
@@ -165,6 +173,9 @@ void MainComponent::startFollowUps (bool newSignIn, bool clubResult)
 
     if (clubResult && std::exchange (plusLoadOwed, false) && signedIn && showPlus)
         loadPlusLibrary();
+
+    if (plusResult)
+        loadVisibleThumbnails();
 }
 
 } // namespace krd

@@ -28,6 +28,9 @@ void MainComponent::timerCallback()
 
 void MainComponent::runTimerTick (bool foreground, juce::int64 nowMillis)
 {
+    if (showPlus && ! busy)
+        loadVisibleThumbnails();
+
     dropStaleClubConfirmation();
 
     const bool cameToForeground = foreground && ! wasForeground;

@@ -71,6 +71,16 @@ public:
     juce::String& updateNotice()                   { return component.updateNotice; }
     std::optional<UpdateInfo>& availableUpdate()   { return component.availableUpdate; }
 
+    std::vector<PlusVideoEntry>& plusVideos()      { return component.plusVideos; }
+    juce::String& plusNotice()                     { return component.plusNotice; }
+    juce::StringArray& requestedThumbnails()       { return component.requestedThumbnails; }
+    juce::StringArray& thumbnailLru()              { return component.thumbnailLru; }
+    int& plusGeneration()                          { return component.plusGeneration; }
+    juce::ThreadPool& thumbnailPool()              { return component.thumbnailPool; }
+    std::unique_ptr<plus::PlayerWindow>& playerWindow() { return component.playerWindow; }
+    void loadVisibleThumbnails()                   { component.loadVisibleThumbnails(); }
+    void applyThumbnail (const juce::String& id, int generation, const juce::Image& image) { component.applyThumbnail (id, generation, image); }
+
 private:
     MainComponent& component;
 };
