@@ -3,8 +3,10 @@
 #include "app/club/ClubCard.h"
 #include "app/club/ClubTexts.h"
 #include "app/library/Card.h"
+#include "app/look/LocalText.h"
 #include "app/settings/ProgramFacts.h"
 #include "platform/MonotonicClock.h"
+#include "plus/catalogue/PlusCatalogue.h"
 #include "services/backend/RequestBody.h"
 #include "services/catalogue/BuildSettings.h"
 #include "services/catalogue/ProductSlugs.h"
@@ -191,6 +193,34 @@ bool MainComponent::renderSettings (bool english)
     return name.isNotEmpty() && version == buildSettings::applicationVersion()
         && (system == "Windows" || system == "macOS" || system == "Linux")
         && notice.isNotEmpty() && ! claimsUpToDate;
+}
+
+void MainComponent::applyPlusPreview (const juce::var& preview)
+{
+    showPlus = true;
+    plusLoaded = true;
+    showClub = false;
+
+    std::vector<PlusVideo> videos;
+
+    if (! preview.isVoid() && parsePlusCatalogue (preview, videos).wasOk())
+    {
+        signedIn = true;
+
+        for (auto& video : videos)
+            plusVideos.push_back ({ std::move (video), {} });
+    }
+
+    plusCategoryBox.clear (juce::dontSendNotification);
+    plusCategoryBox.addItem (localText (isSpanish, "Todas las categorías", "All categories"), 1);
+    plusCategoryBox.setSelectedId (1, juce::dontSendNotification);
+    statusLabel.setText (localText (isSpanish, "Vista de diseño · Datos de prueba locales", "Design preview · Local test data"),
+                         juce::dontSendNotification);
+
+    rebuildPage();
+    updateSignInControls();
+    resized();
+    repaint();
 }
 
 void MainComponent::keepFreeProductsOnly()

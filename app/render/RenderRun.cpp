@@ -1,6 +1,7 @@
 #include "app/render/RenderRun.h"
 
 #include "app/window/MainComponent.h"
+#include "services/guards/JsonGuard.h"
 
 #include <iostream>
 
@@ -43,6 +44,19 @@ juce::String writeSnapshot (juce::Component& component, const juce::File& target
     return stream.getStatus().wasOk() ? juce::String() : "cannot write " + target.getFullPathName() + ": " + stream.getStatus().getErrorMessage();
 }
 
+// The preview catalogue named by KRD_PLUS_PREVIEW_JSON; void when unset, unreadable or not JSON.
+juce::var readPlusPreview()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("KRD_PLUS_PREVIEW_JSON", {});
+
+    if (path.isEmpty())
+        return {};
+
+    juce::var preview;
+    parseGuardedJson (juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsString(), preview);
+    return preview;
+}
+
 } // namespace
 
 int runRenderMode (const juce::String& parameter)
@@ -62,6 +76,9 @@ int runRenderMode (const juce::String& parameter)
 
     if (parameter.startsWith ("--render-settings"))
         passed = component.renderSettings (parameter.startsWith ("--render-settings-en")) && passed;
+
+    if (parameter.startsWith ("--render-plus="))
+        component.applyPlusPreview (readPlusPreview());
 
     // The Club page shows its signed-out form: no membership request is made.
     if (parameter.startsWith ("--render-club="))

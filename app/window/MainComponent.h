@@ -160,6 +160,7 @@ private:
     bool checkClubUpdatesFixture (bool offline) const;
     bool renderFxFixture (bool clubForm);
     bool renderSettings (bool english);
+    void applyPlusPreview (const juce::var& preview);
     void keepFreeProductsOnly();
 
     juce::TextButton plusButton { "Club PLUS" };

@@ -52,6 +52,7 @@ public:
 
     void rebuildPage()                 { component.rebuildPage(); }
     void keepFreeProductsOnly()        { component.keepFreeProductsOnly(); }
+    void applyPlusPreview (const juce::var& preview) { component.applyPlusPreview (preview); }
 
     double& progress()                 { return component.progress; }
     bool& rescanRunning()              { return component.rescanRunning; }

@@ -1,3 +1,4 @@
+#include "app/plus/VideoCard.h"
 #include "tests/support/InstallationRoots.h"
 #include "tests/support/MainComponentTestAccess.h"
 #include "tests/support/UniqueTemporaryFolder.h"
@@ -175,6 +176,55 @@ TEST_F (RenderRun, AnImageThatCannotBeWrittenEndsWithAnErrorCode)
         const auto outcome = render (parameter);
         EXPECT_NE (outcome.exitCode, 0) << parameter;
         EXPECT_NE (outcome.exitCode, -1) << parameter;
+    }
+}
+
+juce::File plusPreviewFile()
+{
+    return juce::File (KRD_SOURCE_DIR).getChildFile ("tests/app/render/plus-preview.json");
+}
+
+TEST_F (RenderRun, TheClubPlusPageComesFromThePreviewFile)
+{
+    const auto png = folder.getChildFile ("plus.png");
+
+    for (const auto& preview : { plusPreviewFile().getFullPathName(), folder.getChildFile ("missing.json").getFullPathName(), juce::String() })
+    {
+        const ScopedVariable variable ("KRD_PLUS_PREVIEW_JSON", preview);
+        png.deleteFile();
+        EXPECT_EQ (render ("--render-plus=" + png.getFullPathName()).exitCode, 0) << preview;
+        EXPECT_EQ (imageBounds (png), juce::Rectangle<int> (1160, 800)) << preview;
+    }
+}
+
+TEST (RenderPlusPreview, ShowsEveryVideoWithoutImagesAndOneCategoryItem)
+{
+    struct Case { juce::var preview; size_t videos; bool signedIn; };
+    const Case cases[] = { { juce::JSON::parse (plusPreviewFile()), 3, true },
+                           { juce::var(), 0, false },
+                           { juce::JSON::parse (R"({"schema_version": 2, "videos": []})"), 0, false } };
+
+    for (const auto& c : cases)
+    {
+        MainComponent component (false);
+        MainComponentTestAccess probe (component);
+        component.setSize (1160, 800);
+        probe.applyPlusPreview (c.preview);
+
+        EXPECT_TRUE (probe.showPlus());
+        EXPECT_EQ (probe.signedIn(), c.signedIn);
+        EXPECT_EQ (probe.plusVideos().size(), c.videos);
+
+        size_t videoCards = 0;
+        for (const auto& card : probe.cards())
+            videoCards += dynamic_cast<plus::VideoCard*> (card.get()) != nullptr ? 1 : 0;
+
+        EXPECT_EQ (videoCards, c.videos);
+        for (const auto& entry : probe.plusVideos())
+            EXPECT_FALSE (entry.thumbnail.isValid());
+
+        ASSERT_EQ (probe.plusCategoryBox().getNumItems(), 1);
+        EXPECT_EQ (probe.plusCategoryBox().getSelectedId(), 1);
     }
 }
 
