@@ -3,18 +3,21 @@
 # scripts/wine-run.sh, the cross-compiling emulator).
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-set(support ${CMAKE_CURRENT_SOURCE_DIR}/support)
-add_library(krd_test_support STATIC
-    ${support}/TestMain.cpp ${support}/ScopedVariable.cpp ${support}/UniqueTemporaryFolder.cpp
-    ${support}/PeImageBuilder.cpp ${support}/InstallationRoots.cpp ${support}/ZipBuilder.cpp
-    ${support}/windows/TestProcessWindows.cpp)
+file(GLOB KRD_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/*.cpp)
+# Rename faults are injected by interposing the C library's rename, which only the Linux build can do.
+list(FILTER KRD_TEST_SUPPORT_SOURCES EXCLUDE REGEX "/RenameFaults\\.cpp$")
+add_library(krd_test_support STATIC ${KRD_TEST_SUPPORT_SOURCES})
 target_include_directories(krd_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(krd_test_support PRIVATE ${KRD_WARNINGS})
 # Wine sees the host's files on drive Z:.
 target_compile_definitions(krd_test_support PUBLIC
     KRD_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}"
     KRD_APP_PATH="Z:$<TARGET_FILE:KRDSoftwareCenter>")
-target_link_libraries(krd_test_support PUBLIC krd_app gtest)
+target_link_libraries(krd_test_support PUBLIC krd_app gtest crypt32)
+# The HTTPS test backend runs on the host, started through Wine's "start /unix".
+find_program(KRD_HOST_PYTHON python3 REQUIRED)
+target_compile_definitions(krd_test_support PRIVATE KRD_HOST_PYTHON="${KRD_HOST_PYTHON}")
 
 add_executable(krd_exit_with ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/ExitWith.cpp)
 add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/WriteMarker.cpp)
@@ -23,12 +26,17 @@ add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/hel
 # and the Windows platform program, which also takes the portable tests of tests/platform.
 set(KRD_WINDOWS_TEST_DIRS
     services/guards services/common services/catalogue services/detection
-    app/look app/library app/club app/shell app/render plus/catalogue plus/relay)
+    app/look app/library app/club app/shell app/render plus/catalogue plus/relay
+    services/backend services/download services/update app/tasks app/window app/update plus/media)
 foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
     file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
 endforeach()
 # The relay over Winsock; curl and GStreamer, which read through it in the Linux build, are not here.
 list(FILTER KRD_TEST_SOURCES_plus/relay EXCLUDE REGEX "/RelayToolsTests\\.cpp$")
+# Its recovery cases inject rename faults (see above).
+list(FILTER KRD_TEST_SOURCES_app/tasks EXCLUDE REGEX "/StartupRecoveryTests\\.cpp$")
+# Its full-disk case limits the file size with setrlimit, which Windows does not have.
+list(FILTER KRD_TEST_SOURCES_services/download EXCLUDE REGEX "/SaveStreamToFileTest\\.cpp$")
 list(APPEND KRD_WINDOWS_TEST_DIRS platform/windows)
 set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsPlatformTests.cpp
@@ -40,7 +48,9 @@ set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/FileRenameTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CheckedFileOutputTests.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SocketControlTests.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SocketControlTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/TestBackendTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/HttpStreamTests.cpp)
 
 foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     string(REPLACE "/" "_" program test_${name})
@@ -48,6 +58,11 @@ foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     target_compile_options(${program} PRIVATE ${KRD_WARNINGS})
     target_link_libraries(${program} PRIVATE krd_test_support)
     add_test(NAME windows/${name} COMMAND ${program})
+    if(name STREQUAL "app/update")
+        # As in the Linux build: the update flow runs against the local backend's test channel.
+        target_sources(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/settings/TestBuildSettings.cpp)
+        target_compile_definitions(${program} PRIVATE KRD_APPLICATION_VERSION="${PROJECT_VERSION}")
+    endif()
     set_tests_properties(windows/${name} PROPERTIES TIMEOUT 600 ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
 endforeach()
 

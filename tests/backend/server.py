@@ -45,6 +45,13 @@ A rule (every key but "id" and "path" optional):
 The ready line also names "misnamed_port": a second port with the same rules and record whose
 certificate comes from the same test CA but is issued for another host name (MISNAMED_HOST).
 
+Started by a program that is not its parent (a Windows test program under Wine):
+  --ready-file F  the ready line is also written to F, in one step, once the server listens
+  --ca-folder D   the test CA is kept in D and reused by every server started with it (Wine's
+                  chain engine reads the root store once per process, so a program trusts one CA)
+  --lifeline      the ready line names "lifeline_port": the server ends when the first connection
+                  to it closes, or when none comes within LIFELINE_WAIT_SECONDS
+
 Standalone: server.py --demo [--port N] [--sessions FILE] serves the demo data and prints its base
 URL and CA; its port is DEMO_PORT unless another is given, or any free one when that is taken, and
 with --sessions the signed-in sessions outlive the run.
@@ -57,6 +64,7 @@ import importlib
 import itertools
 import json
 import os
+import socket
 import ssl
 import subprocess
 import sys
@@ -87,19 +95,22 @@ CURVE = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
 MISNAMED_HOST = "other-host.example"
 
 
-def make_certificates(folder):
-    """A throw-away CA and a server certificate for 127.0.0.1 and localhost."""
-    ca_key, ca_file = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
-    run_openssl("req", "-x509", *CURVE, "-keyout", ca_key, "-out", ca_file, "-days", "2",
-                "-subj", "/CN=KRD Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
-                "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    cert, key = issue_certificate(folder, "server", "127.0.0.1", "IP:127.0.0.1,DNS:localhost")
+def make_certificates(folder, ca_folder):
+    """A throw-away CA in ca_folder (unless one is there already) and a server certificate for
+    127.0.0.1 and localhost. The address is also a DNS name: Wine's WinINet matches a host only
+    against the DNS names."""
+    ca_key, ca_file = os.path.join(ca_folder, "ca.key"), os.path.join(ca_folder, "ca.pem")
+    if not os.path.exists(ca_file):
+        run_openssl("req", "-x509", *CURVE, "-keyout", ca_key, "-out", ca_file, "-days", "2",
+                    "-subj", "/CN=KRD Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+                    "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    cert, key = issue_certificate(folder, ca_folder, "server", "127.0.0.1", "IP:127.0.0.1,DNS:localhost,DNS:127.0.0.1")
     return ca_file, cert, key
 
 
-def issue_certificate(folder, name, common_name, subject_alt_names):
-    """A server certificate signed by the folder's test CA."""
-    ca_key, ca_file = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
+def issue_certificate(folder, ca_folder, name, common_name, subject_alt_names):
+    """A server certificate signed by the test CA of ca_folder."""
+    ca_key, ca_file = os.path.join(ca_folder, "ca.key"), os.path.join(ca_folder, "ca.pem")
     key, csr, cert = (os.path.join(folder, name + suffix) for suffix in (".key", ".csr", ".pem"))
     extensions = os.path.join(folder, name + ".ext")
     run_openssl("req", *CURVE, "-keyout", key, "-out", csr, "-subj", "/CN=" + common_name)
@@ -317,12 +328,13 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, port, folder):
+    def __init__(self, port, folder, ca_folder=None):
         super().__init__(("127.0.0.1", port), Handler)
         self.control = Control(folder)
-        self.ca_file, cert, key = make_certificates(folder)
+        ca_folder = ca_folder or folder
+        self.ca_file, cert, key = make_certificates(folder, ca_folder)
         self.tls = tls_context(cert, key)
-        self.misnamed = MisnamedServer(self, issue_certificate(folder, "misnamed", MISNAMED_HOST, "DNS:" + MISNAMED_HOST))
+        self.misnamed = MisnamedServer(self, issue_certificate(folder, ca_folder, "misnamed", MISNAMED_HOST, "DNS:" + MISNAMED_HOST))
 
     def handle_error(self, request, client_address):
         pass  # clients that refuse the certificate or hang up are part of the tests
@@ -370,30 +382,67 @@ def demo_server(port, folder):
     return Server(0, folder)
 
 
+LIFELINE_WAIT_SECONDS = 30
+
+
+def end_with_lifeline():
+    """The program that started the server holds a connection to this port while it needs it; a
+    program that crashes drops it too. Returns the port."""
+    listener = socket.create_server(("127.0.0.1", 0))
+    listener.settimeout(LIFELINE_WAIT_SECONDS)
+
+    def watch():
+        try:
+            connection, _ = listener.accept()
+            connection.settimeout(None)
+            while connection.recv(4096):
+                pass
+        except OSError:
+            pass
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+    return listener.getsockname()[1]
+
+
+def write_in_one_step(path, text):
+    with open(path + ".part", "w") as f:
+        f.write(text)
+    os.replace(path + ".part", path)
+
+
 def main():
     parser = argparse.ArgumentParser(description="HTTPS test backend of KRD Software Center")
     parser.add_argument("--workdir", help="folder for certificates, rules and the request record")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--demo", action="store_true", help="serve the demo data for a manual run")
     parser.add_argument("--sessions", help="demo: keep the signed-in sessions in this file across starts")
+    parser.add_argument("--ready-file", help="also write the ready line to this file")
+    parser.add_argument("--ca-folder", help="keep the test CA here, and reuse the one already there")
+    parser.add_argument("--lifeline", action="store_true", help="end when the lifeline connection closes")
     args = parser.parse_args()
 
     folder = args.workdir or tempfile.mkdtemp(prefix="krd-backend-")
     endpoints.WORK_FOLDER = folder
-    end_with_parent()
+    lifeline_port = end_with_lifeline() if args.lifeline else end_with_parent()
     if args.demo:
         import demo
         demo.install(folder, args.sessions)
         server = demo_server(args.port or DEMO_PORT, folder)
     else:
-        server = Server(args.port, folder)
+        server = Server(args.port, folder, args.ca_folder)
     port = server.server_address[1]
     base_url = "https://127.0.0.1:%d%s" % (port, endpoints.API_BASE)
     if args.demo:
         print("KRD test backend listening.\n  KRD_CENTER_API_URL=%s\n  SSL_CERT_FILE=%s" % (base_url, server.ca_file))
     else:
-        print(json.dumps({"port": port, "base_url": base_url, "ca_file": server.ca_file,
-                          "misnamed_port": server.misnamed.server_address[1]}))
+        ready = {"port": port, "base_url": base_url, "ca_file": server.ca_file,
+                 "misnamed_port": server.misnamed.server_address[1]}
+        if lifeline_port:
+            ready["lifeline_port"] = lifeline_port
+        print(json.dumps(ready))
+        if args.ready_file:
+            write_in_one_step(args.ready_file, json.dumps(ready) + "\n")
     sys.stdout.flush()
     try:
         server.serve_forever()

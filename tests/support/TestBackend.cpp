@@ -2,16 +2,6 @@
 
 #include "tests/support/UniqueTemporaryFolder.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace krd::test
 {
 
@@ -29,16 +19,15 @@ namespace
 const char* const TestBackend::apiBasePath = "/wp-json/krd-center/v1";
 
 TestBackend::TestBackend()
-    : workFolder (makeUniqueTemporaryFolder ("krd-backend-")),
-      certFileVariable ("SSL_CERT_FILE")
+    : workFolder (makeUniqueTemporaryFolder ("krd-backend-"))
 {
     if (! start())
-        stop();
+        process.stop();
 }
 
 TestBackend::~TestBackend()
 {
-    stop();
+    process.stop();
     workFolder.deleteRecursively();
 }
 
@@ -46,90 +35,21 @@ bool TestBackend::start()
 {
     writeRules();
 
-    int pipeHandles[2];
-
-    if (pipe (pipeHandles) != 0)
-        return false;
-
-    // The server must not inherit the test's own sockets: it would keep them open.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, pipeHandles[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1);
-
-    juce::String script (serverScript().getFullPathName()), folder (workFolder.getFullPathName());
-    // -S: the standard library is all the server needs, and skipping site-packages starts it faster.
-    char* arguments[] = { const_cast<char*> ("python3"),
-                          const_cast<char*> ("-S"),
-                          const_cast<char*> (script.toRawUTF8()),
-                          const_cast<char*> ("--workdir"),
-                          const_cast<char*> (folder.toRawUTF8()),
-                          nullptr };
-
-    auto spawned = posix_spawnp (&serverPid, "python3", &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy (&actions);
-    close (pipeHandles[1]);
-
-    if (spawned != 0)
-        serverPid = 0;
-
-    auto ready = serverPid != 0 && readReadyLine (pipeHandles[0]);
-    close (pipeHandles[0]);
-
-    if (ready)
-        trust();
-
-    return ready;
-}
-
-bool TestBackend::readReadyLine (int pipeHandle)
-{
-    juce::MemoryOutputStream line;
-    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeoutMs;
-
-    for (;;)
-    {
-        auto now = juce::Time::getMillisecondCounter();
-        pollfd waitFor { pipeHandle, POLLIN, 0 };
-
-        if (now >= deadline || poll (&waitFor, 1, (int) (deadline - now)) <= 0)
-            return false;
-
-        char c = 0;
-
-        if (::read (pipeHandle, &c, 1) != 1)
-            return false;
-
-        if (c == '\n')
-            break;
-
-        line.writeByte (c);
-    }
-
-    auto ready = juce::JSON::parse (line.toString());
+    auto ready = process.start (serverScript(), workFolder, startTimeoutMs);
     serverPort = ready["port"];
     misnamedPort = ready["misnamed_port"];
-    caPath = juce::File (ready["ca_file"].toString());
-    return serverPort > 0 && caPath.existsAsFile();
-}
+    caPath = process.fileNamed (ready["ca_file"].toString());
 
-void TestBackend::stop()
-{
-    if (serverPid == 0)
-        return;
+    if (serverPort <= 0 || ! caPath.existsAsFile())
+        return false;
 
-    ::kill (serverPid, SIGKILL);
-
-    while (waitpid (serverPid, nullptr, 0) < 0 && errno == EINTR)
-    {
-    }
-
-    serverPid = 0;
+    trust();
+    return true;
 }
 
 bool TestBackend::isRunning() const
 {
-    return serverPid != 0;
+    return process.isRunning();
 }
 
 juce::String TestBackend::baseUrl() const
@@ -164,7 +84,7 @@ juce::File TestBackend::caFile() const
 
 void TestBackend::trust() const
 {
-    certFileVariable.set (caPath.getFullPathName());
+    authority.trust (caPath);
 }
 
 void TestBackend::script (const juce::String& apiPath, const TestReply& reply)
@@ -197,8 +117,7 @@ std::vector<RecordedRequest> TestBackend::requests() const
         if (entry.getDynamicObject() == nullptr)
             continue;
 
-        RecordedRequest request { entry["method"], entry["path"], entry["query"], {}, entry["body"],
-                                  entry["connection"], entry["tls_resumed"] };
+        RecordedRequest request { entry["method"], entry["path"], entry["query"], {}, entry["body"] };
 
         if (auto* headers = entry["headers"].getArray())
             for (auto& header : *headers)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "tests/support/BackendProcess.h"
 #include "tests/support/RecordedRequest.h"
-#include "tests/support/ScopedVariable.h"
 #include "tests/support/TestReply.h"
+#include "tests/support/TrustedAuthority.h"
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
-#include <sys/types.h>
 #include <vector>
 
 namespace krd::test
@@ -16,9 +15,9 @@ namespace krd::test
 /** The local HTTPS backend (tests/backend/server.py) as a test fixture.
 
     The constructor starts the server on 127.0.0.1 with an ephemeral port and a fresh test CA,
-    waits until it listens and points SSL_CERT_FILE at that CA, so that the program's HTTP
-    streams trust it (the latest backend started wins). The destructor stops the server and
-    every connection it holds, and gives SSL_CERT_FILE back its earlier value.
+    waits until it listens and makes the program's HTTP streams trust that CA (the latest backend
+    started wins: on Linux through SSL_CERT_FILE, on Windows in the user's root store). The
+    destructor stops the server and every connection it holds, and trusts the earlier CA again.
 
     Replies: the default handlers of tests/backend/endpoints.py answer "/auth/login",
     "/auth/start", "/auth/verify", "/auth/logout" and "/library"; script() overrides a path
@@ -59,7 +58,7 @@ public:
     */
     juce::File updateChannelFolder() const;
 
-    /** Points SSL_CERT_FILE at this backend's CA again. */
+    /** Makes this backend's CA the trusted one again. */
     void trust() const;
 
     /** Scripts a reply for a path under the API base, e.g. "/library". */
@@ -77,13 +76,11 @@ public:
 
 private:
     bool start();
-    bool readReadyLine (int pipeHandle);
-    void stop();
     void writeRules() const;
 
     juce::File workFolder;
-    ScopedVariable certFileVariable;
-    pid_t serverPid = 0;
+    TrustedAuthority authority;
+    BackendProcess process;
     int serverPort = 0;
     int misnamedPort = 0;
     juce::File caPath;

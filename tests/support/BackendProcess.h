@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace krd::test
+{
+
+/** The process of the HTTPS test backend (tests/backend/server.py) behind a TestBackend: how it is
+    started, how its ready line comes back and how it ends with the test program differ by platform.
+*/
+class BackendProcess
+{
+public:
+    BackendProcess();
+    ~BackendProcess();
+
+    /** Starts the server on the work folder and waits for its ready line; returns that line
+        parsed (port, base_url, ca_file), or a void var when the server did not come up.
+    */
+    juce::var start (const juce::File& serverScript, const juce::File& workFolder, int timeoutMs);
+
+    /** Ends the server and waits until it has gone. */
+    void stop();
+
+    bool isRunning() const;
+
+    /** A file the server named by its own path, as this program reaches it. */
+    juce::File fileNamed (const juce::String& serverPath) const;
+
+private:
+    struct Pimpl;
+    std::unique_ptr<Pimpl> pimpl;
+
+    JUCE_DECLARE_NON_COPYABLE (BackendProcess)
+};
+
+} // namespace krd::test

@@ -1,0 +1,147 @@
+#include "tests/support/BackendProcess.h"
+
+#include "tests/support/UniqueTemporaryFolder.h"
+
+// winsock2.h first: windows.h would otherwise bring the old winsock.h.
+#include <winsock2.h>
+#include <windows.h>
+
+namespace krd::test
+{
+
+namespace
+{
+    // Wine's own calls between its drive letters and the host's paths.
+    using PathConversion = char* (CDECL*) (const wchar_t*);
+    using DosPathConversion = wchar_t* (CDECL*) (const char*);
+
+    juce::String unixPathOf (const juce::File& file)
+    {
+        auto convert = reinterpret_cast<PathConversion> (
+            reinterpret_cast<void*> (GetProcAddress (GetModuleHandleW (L"kernel32.dll"), "wine_get_unix_file_name")));
+
+        if (convert == nullptr)
+            return {};
+
+        auto* path = convert (file.getFullPathName().toWideCharPointer());
+        juce::String result { juce::CharPointer_UTF8 (path) };
+        HeapFree (GetProcessHeap(), 0, path);
+        return result;
+    }
+
+    juce::File windowsFileOf (const juce::String& unixPath)
+    {
+        auto convert = reinterpret_cast<DosPathConversion> (
+            reinterpret_cast<void*> (GetProcAddress (GetModuleHandleW (L"kernel32.dll"), "wine_get_dos_file_name")));
+
+        if (convert == nullptr || unixPath.isEmpty())
+            return {};
+
+        auto* path = convert (unixPath.toRawUTF8());
+        juce::File result { juce::String (path) };
+        HeapFree (GetProcessHeap(), 0, path);
+        return result;
+    }
+
+
+    // Wine's chain engine reads the root store once per process: every backend of a test
+    // program shares one test CA, which is trusted from the first start on.
+    juce::File sharedCaFolder()
+    {
+        struct Folder
+        {
+            juce::File folder = makeUniqueTemporaryFolder ("krd-ca-");
+            ~Folder() { folder.deleteRecursively(); }
+        };
+
+        static Folder shared;
+        return shared.folder;
+    }
+}
+
+/** Under Wine the server is a host program started through Wine's "start /unix". It is no child
+    of ours, so it writes its ready line into a file, and it ends when the connection this side
+    holds to its lifeline port closes: when stop() closes it, or when this process ends.
+*/
+struct BackendProcess::Pimpl
+{
+    juce::StreamingSocket lifeline;
+};
+
+BackendProcess::BackendProcess()
+    : pimpl (std::make_unique<Pimpl>())
+{
+}
+
+BackendProcess::~BackendProcess()
+{
+    stop();
+}
+
+juce::var BackendProcess::start (const juce::File& serverScript, const juce::File& workFolder, int timeoutMs)
+{
+    auto readyFile = workFolder.getChildFile ("ready.json");
+    auto script = unixPathOf (serverScript), folder = unixPathOf (workFolder), ready = unixPathOf (readyFile);
+    auto caFolder = unixPathOf (sharedCaFolder());
+
+    if (script.isEmpty() || folder.isEmpty() || ready.isEmpty() || caFolder.isEmpty())
+        return {};
+
+    auto commandLine = "start.exe /unix " + juce::String (KRD_HOST_PYTHON).quoted() + " -S " + script.quoted()
+                     + " --workdir " + folder.quoted() + " --ready-file " + ready.quoted() + " --ca-folder " + caFolder.quoted() + " --lifeline";
+
+    STARTUPINFOW startup {};
+    startup.cb = sizeof (startup);
+    PROCESS_INFORMATION started {};
+    juce::HeapBlock<wchar_t> writable (commandLine.length() + 1, true);
+    commandLine.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (writable.get()),
+                             (size_t) (commandLine.length() + 1) * sizeof (wchar_t));
+
+    if (! CreateProcessW (nullptr, writable, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
+        return {};
+
+    CloseHandle (started.hThread);
+    CloseHandle (started.hProcess);
+
+    // The server writes the file in one step (a rename) once it listens.
+    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! readyFile.existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (20);
+
+    auto line = juce::JSON::parse (readyFile.loadFileAsString());
+    int lifelinePort = line["lifeline_port"];
+
+    if (lifelinePort <= 0 || ! pimpl->lifeline.connect ("127.0.0.1", lifelinePort, timeoutMs))
+        return {};
+
+    return line;
+}
+
+void BackendProcess::stop()
+{
+    if (! pimpl->lifeline.isConnected())
+        return;
+
+    // The server ends when our side of the lifeline is shut; its side closes when it has gone.
+    ::shutdown ((SOCKET) pimpl->lifeline.getRawSocketHandle(), SD_SEND);
+    char unused;
+
+    while (pimpl->lifeline.waitUntilReady (true, 10000) == 1 && pimpl->lifeline.read (&unused, 1, false) > 0)
+    {
+    }
+
+    pimpl->lifeline.close();
+}
+
+bool BackendProcess::isRunning() const
+{
+    return pimpl->lifeline.isConnected();
+}
+
+juce::File BackendProcess::fileNamed (const juce::String& serverPath) const
+{
+    return windowsFileOf (serverPath);
+}
+
+} // namespace krd::test
