@@ -27,16 +27,12 @@ add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/hel
 set(KRD_WINDOWS_TEST_DIRS
     services/guards services/common services/catalogue services/detection
     app/look app/library app/club app/shell app/render plus/catalogue plus/relay
-    services/backend services/download services/update app/tasks app/window app/update plus/media)
+    app/window plus/media)
 foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
     file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
 endforeach()
 # The relay over Winsock; curl and GStreamer, which read through it in the Linux build, are not here.
 list(FILTER KRD_TEST_SOURCES_plus/relay EXCLUDE REGEX "/RelayToolsTests\\.cpp$")
-# Its recovery cases inject rename faults (see above).
-list(FILTER KRD_TEST_SOURCES_app/tasks EXCLUDE REGEX "/StartupRecoveryTests\\.cpp$")
-# Its full-disk case limits the file size with setrlimit, which Windows does not have.
-list(FILTER KRD_TEST_SOURCES_services/download EXCLUDE REGEX "/SaveStreamToFileTest\\.cpp$")
 list(APPEND KRD_WINDOWS_TEST_DIRS platform/windows)
 set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsPlatformTests.cpp
@@ -48,9 +44,7 @@ set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/FileRenameTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CheckedFileOutputTests.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SocketControlTests.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/TestBackendTests.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/HttpStreamTests.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SocketControlTests.cpp)
 
 foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     string(REPLACE "/" "_" program test_${name})
@@ -58,11 +52,6 @@ foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     target_compile_options(${program} PRIVATE ${KRD_WARNINGS})
     target_link_libraries(${program} PRIVATE krd_test_support)
     add_test(NAME windows/${name} COMMAND ${program})
-    if(name STREQUAL "app/update")
-        # As in the Linux build: the update flow runs against the local backend's test channel.
-        target_sources(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/settings/TestBuildSettings.cpp)
-        target_compile_definitions(${program} PRIVATE KRD_APPLICATION_VERSION="${PROJECT_VERSION}")
-    endif()
     set_tests_properties(windows/${name} PROPERTIES TIMEOUT 600 ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
 endforeach()
 

@@ -29,6 +29,9 @@ public:
     /** A file the server named by its own path, as this program reaches it. */
     juce::File fileNamed (const juce::String& serverPath) const;
 
+    /** The path by which the server reaches a file of this program. */
+    juce::String serverPathOf (const juce::File& file) const;
+
 private:
     struct Pimpl;
     std::unique_ptr<Pimpl> pimpl;

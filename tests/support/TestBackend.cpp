@@ -94,7 +94,12 @@ void TestBackend::script (const juce::String& apiPath, const TestReply& reply)
 
 void TestBackend::scriptAtRoot (const juce::String& pathFromRoot, const TestReply& reply)
 {
-    rules.add (reply.toRule (pathFromRoot, nextRuleId++));
+    auto rule = reply.toRule (pathFromRoot, nextRuleId++);
+
+    if (rule.hasProperty ("file"))
+        rule.getDynamicObject()->setProperty ("file", process.serverPathOf (juce::File (rule["file"].toString())));
+
+    rules.add (rule);
     writeRules();
 }
 
@@ -117,7 +122,8 @@ std::vector<RecordedRequest> TestBackend::requests() const
         if (entry.getDynamicObject() == nullptr)
             continue;
 
-        RecordedRequest request { entry["method"], entry["path"], entry["query"], {}, entry["body"] };
+        RecordedRequest request { entry["method"], entry["path"], entry["query"], {}, entry["body"],
+                                  entry["connection"], entry["tls_resumed"] };
 
         if (auto* headers = entry["headers"].getArray())
             for (auto& header : *headers)

@@ -16,8 +16,10 @@ namespace krd::test
 
     The constructor starts the server on 127.0.0.1 with an ephemeral port and a fresh test CA,
     waits until it listens and makes the program's HTTP streams trust that CA (the latest backend
-    started wins: on Linux through SSL_CERT_FILE, on Windows in the user's root store). The
-    destructor stops the server and every connection it holds, and trusts the earlier CA again.
+    started wins), through SSL_CERT_FILE on Linux. The destructor stops the server and every
+    connection it holds, and trusts the earlier CA again. Under Wine the CA goes into the
+    prefix's root store, which WinINet reads once per process: there every backend of a test
+    program shares one CA, so no backend of it is ever untrusted.
 
     Replies: the default handlers of tests/backend/endpoints.py answer "/auth/login",
     "/auth/start", "/auth/verify", "/auth/logout" and "/library"; script() overrides a path

@@ -115,4 +115,9 @@ juce::File BackendProcess::fileNamed (const juce::String& serverPath) const
     return juce::File (serverPath);
 }
 
+juce::String BackendProcess::serverPathOf (const juce::File& file) const
+{
+    return file.getFullPathName();
+}
+
 } // namespace krd::test

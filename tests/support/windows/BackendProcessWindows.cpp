@@ -144,4 +144,9 @@ juce::File BackendProcess::fileNamed (const juce::String& serverPath) const
     return windowsFileOf (serverPath);
 }
 
+juce::String BackendProcess::serverPathOf (const juce::File& file) const
+{
+    return unixPathOf (file);
+}
+
 } // namespace krd::test
