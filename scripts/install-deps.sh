@@ -22,6 +22,9 @@ packages=(
   googletest libgtest-dev python3 openssl dbus dbus-x11 gnome-keyring xvfb xauth fonts-liberation curl
   # a syntax check of the sources for 64-bit Windows
   g++-mingw-w64-x86-64-posix
+  # the sanitizer builds (GCC's runtimes) and the fuzz targets: clang with libFuzzer and its
+  # sanitizer runtimes, llvm-symbolizer for readable crash reports
+  libasan8 libubsan1 libtsan2 clang libclang-rt-14-dev llvm
 )
 
 for option in "$@"; do

@@ -30,15 +30,16 @@ namespace
         Body body;
         juce::HeapBlock<char> block (blockSize);
 
-        for (;;)
         {
-            body.lastRead = stream.read (block, blockSize);
+            // The stream grows the block geometrically: appending to a MemoryBlock reallocates on
+            // every read, which under the sanitizers' allocators copies the whole body each time.
+            juce::MemoryOutputStream received (body.bytes, false);
 
-            if (body.lastRead <= 0)
-                return body;
-
-            body.bytes.append (block, (size_t) body.lastRead);
+            while ((body.lastRead = stream.read (block, blockSize)) > 0)
+                received.write (block, (size_t) body.lastRead);
         }
+
+        return body;
     }
 
     /** Cancels a stream from another thread after a while, as the application's shutdown does. */

@@ -51,13 +51,8 @@ namespace
 
 ZipBuilder& ZipBuilder::add (const juce::String& name, const juce::MemoryBlock& data, juce::uint32 unixMode)
 {
-    Entry entry;
-    entry.name = toBytes (name);
-    entry.data = data;
-    entry.stored = data;
-    entry.declaredSize = (juce::uint32) data.getSize();
-    entry.externalAttributes = unixMode << 16;
-    entries.push_back (entry);
+    // Copy-constructed: MemoryBlock's copy assignment of an empty block is a memcpy from null.
+    entries.push_back ({ toBytes (name), data, data, (juce::uint32) data.getSize(), unixMode << 16, false });
     return *this;
 }
 

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs the tests under a sanitizer, each kind in a build folder of its own, the JUCE
+# library compiled with the same sanitizer:
+#   asan  every test under AddressSanitizer + UndefinedBehaviorSanitizer, leaks too (build/asan)
+#   tsan  the tests labelled "threaded" under ThreadSanitizer (build/tsan)
+# Usage: scripts/test-sanitizers.sh asan|tsan [CTEST_OPTION...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind=${1:-}
+shift || true
+case "$kind" in
+    asan)
+        sanitize=address target=all
+        # The layer check is a script: nothing of it is instrumented.
+        selection=(-E '^layers$') ;;
+    tsan)
+        sanitize=thread target=krd_threaded_tests
+        selection=(-L threaded) ;;
+    *)
+        echo "usage: $0 asan|tsan [CTEST_OPTION...]" >&2
+        exit 2 ;;
+esac
+
+bash scripts/install-deps.sh
+cmake -S . -B "build/$kind" -DCMAKE_BUILD_TYPE=Debug -DKRD_SANITIZE="$sanitize" >/dev/null
+cmake --build "build/$kind" -j"${KRD_JOBS:-$(nproc)}" --target "$target"
+
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Only the uninstrumented GLib, GIO and libsecret internals are suppressed.
+export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp second_deadlock_stack=1"
+scripts/with-test-session.sh ctest --test-dir "build/$kind" --output-on-failure -j"${KRD_JOBS:-$(nproc)}" \
+    "${selection[@]}" "$@"
