@@ -1,0 +1,23 @@
+// The ZIP entry-name check on arbitrary name bytes, as an archive's directory holds them: it never
+// misreads them, and a name it lets through stays inside the extraction folder.
+#include "fuzz/support/FuzzCheck.h"
+#include "services/install/ZipSafety.h"
+
+using krd::fuzz::require;
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+
+    if (krd::isUnsafeZipPath (name))
+        return 0;
+
+    static const juce::File folder ("/krd-extraction");
+    const auto path = name.replaceCharacter ('\\', '/');
+    const auto target = folder.getChildFile (path);
+
+    require (! path.startsWithChar ('/') && ! path.containsChar (':'), "a safe name is relative and has no ':'");
+    require (! juce::StringArray::fromTokens (path, "/", {}).contains (".."), "a safe name never climbs");
+    require (target == folder || target.isAChildOf (folder), "a safe name stays inside the extraction folder");
+    return 0;
+}
