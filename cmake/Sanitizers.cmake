@@ -16,6 +16,11 @@ if(KRD_FUZZ)
     endif()
     # Coverage for the fuzzer in every library; only the fuzz programs link libFuzzer's main.
     set(krd_sanitizer_flags -fsanitize=fuzzer-no-link ${krd_address_flags})
+    # The parsers under test run in juce_core. The graphics and GUI modules, which no target
+    # exercises, are left unoptimised: instrumented at -O2 they take three times as long to build.
+    foreach(module IN ITEMS juce_graphics juce_gui_basics juce_gui_extra)
+        set_source_files_properties(${JUCE_MODULES_DIR}/${module}/${module}.cpp PROPERTIES COMPILE_OPTIONS -O0)
+    endforeach()
 elseif(KRD_SANITIZE STREQUAL "address")
     set(krd_sanitizer_flags ${krd_address_flags})
 elseif(KRD_SANITIZE STREQUAL "thread")

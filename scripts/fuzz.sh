@@ -4,22 +4,26 @@
 # time limit, e.g. with -runs=1000000). Each starts from its seeds in fuzz/corpus/NAME/ and the
 # inputs it found before (build/fuzz/corpus/NAME/), with fuzz/NAME.dict when there is one. A
 # crash is kept in build/fuzz/crashes/NAME/; replay it with build/fuzz/fuzz/fuzz_NAME FILE.
-# Usage: scripts/fuzz.sh NAME|all SECONDS [LIBFUZZER_OPTION...]
+# scripts/fuzz.sh --build only builds them all.
+# Usage: scripts/fuzz.sh NAME|all SECONDS [LIBFUZZER_OPTION...] | --build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ $# -lt 2 ]; then
-    echo "usage: $0 NAME|all SECONDS [LIBFUZZER_OPTION...]" >&2
+if [ "${1:-}" != --build ] && [ $# -lt 2 ]; then
+    echo "usage: $0 NAME|all SECONDS [LIBFUZZER_OPTION...] | --build" >&2
     echo "targets: $(cd fuzz && ls -- *.cpp | sed 's/\.cpp$//' | tr '\n' ' ')" >&2
     exit 2
 fi
-name=$1 seconds=$2
-shift 2
+name=$1 seconds=${2:-0}
+shift $(( $# < 2 ? $# : 2 ))
 
 bash scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRD_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-if [ "$name" = all ]; then target=krd_fuzzers; else target=fuzz_$name; fi
+if [ "$name" = all ] || [ "$name" = --build ]; then target=krd_fuzzers; else target=fuzz_$name; fi
 cmake --build build/fuzz -j"${KRD_JOBS:-$(nproc)}" --target "$target"
+if [ "$name" = --build ]; then
+    exit 0
+fi
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -3,10 +3,16 @@
 # library compiled with the same sanitizer:
 #   asan  every test under AddressSanitizer + UndefinedBehaviorSanitizer, leaks too (build/asan)
 #   tsan  the tests labelled "threaded" under ThreadSanitizer (build/tsan)
-# Usage: scripts/test-sanitizers.sh asan|tsan [CTEST_OPTION...]
+# With --build first, it only builds.
+# Usage: scripts/test-sanitizers.sh [--build] asan|tsan [CTEST_OPTION...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+build_only=false
+if [ "${1:-}" = --build ]; then
+    build_only=true
+    shift
+fi
 kind=${1:-}
 shift || true
 case "$kind" in
@@ -18,13 +24,16 @@ case "$kind" in
         sanitize=thread target=krd_threaded_tests
         selection=(-L threaded) ;;
     *)
-        echo "usage: $0 asan|tsan [CTEST_OPTION...]" >&2
+        echo "usage: $0 [--build] asan|tsan [CTEST_OPTION...]" >&2
         exit 2 ;;
 esac
 
 bash scripts/install-deps.sh
 cmake -S . -B "build/$kind" -DCMAKE_BUILD_TYPE=Debug -DKRD_SANITIZE="$sanitize" >/dev/null
 cmake --build "build/$kind" -j"${KRD_JOBS:-$(nproc)}" --target "$target"
+if $build_only; then
+    exit 0
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
