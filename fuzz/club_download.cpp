@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     response.status = 200;
 
     juce::var reply;
-    krd::parseGuardedJson (juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), (int) size - 1), reply);
+    krd::parseGuardedJson (data + 1, size - 1, reply);
 
     if (reply.getDynamicObject() != nullptr)
         response.json = reply;

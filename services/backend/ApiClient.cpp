@@ -1,9 +1,8 @@
 #include "services/backend/ApiClient.h"
 
 #include "platform/CredentialStore.h"
-#include "services/backend/CatalogueValidation.h"
+#include "services/backend/ApiReply.h"
 #include "services/backend/RequestWatchdog.h"
-#include "services/guards/JsonGuard.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -84,22 +83,6 @@ namespace
 
         return {};
     }
-
-    juce::String replyError (int status, const juce::var& json)
-    {
-        if (json.getDynamicObject() == nullptr)
-            return "La API no ha devuelto JSON valido. El backend puede no estar instalado.";
-
-        if (status >= 200 && status <= 299)
-            return {};
-
-        const auto message = json["message"].toString();
-
-        if (message.isNotEmpty())
-            return message;
-
-        return "Error del servidor (" + juce::String (status) + ").";
-    }
 }
 
 ApiClient::ApiClient (const juce::String& baseUrlToUse)
@@ -173,15 +156,7 @@ ApiResponse ApiClient::exchange (HttpStream& stream, const RequestWatchdog& watc
         return response;
     }
 
-    juce::var json;
-    parseGuardedJson (body.getData(), body.getSize(), json);  // a refused text stays void: not JSON
-    response.error = replyError (response.status, json);
-
-    if (json.getDynamicObject() != nullptr)
-        response.json = json;
-
-    if (response.error.isEmpty() && path == "/library")
-        response.error = validateCatalogue (response.json).getErrorMessage();
+    response = readApiReply (response.status, body, path);
 
     if (response.status == 401)
         forgetSessionAfter401 (keepStoredSessionOn401);
