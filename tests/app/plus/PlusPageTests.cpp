@@ -142,7 +142,7 @@ TEST_F (PlusPageTest, ListsTheVideosByCategoryUnderTheHeader)
     const auto shown = shownVideoIds();
     EXPECT_EQ (shown.size(), 10);
     for (const auto& id : shown)
-        EXPECT_EQ (id.getTrailingIntValue() % 3, 1) << id;
+        EXPECT_EQ (id.getLastCharacters (6).getIntValue() % 3, 1) << id;  // all 22 digits overflow an int
 
     const auto* second = cardOf (shown[1]);
     ASSERT_NE (second, nullptr);
