@@ -36,7 +36,9 @@ namespace
     bool holdsSameBytes (const juce::String& name, const juce::MemoryBlock& rawName)
     {
         auto* text = name.getCharPointer().getAddress();
-        return std::strlen (text) == rawName.getSize() && std::memcmp (text, rawName.getData(), rawName.getSize()) == 0;
+        // An empty block has no data to compare: memcmp may not be handed its null pointer.
+        return std::strlen (text) == rawName.getSize()
+            && (rawName.isEmpty() || std::memcmp (text, rawName.getData(), rawName.getSize()) == 0);
     }
 
     juce::Result checkEntries (const juce::ZipFile& archive, const std::vector<ZipDirectoryEntry>& directory)

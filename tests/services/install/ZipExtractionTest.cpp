@@ -141,6 +141,17 @@ namespace
         EXPECT_TRUE (sandbox.root.findChildFiles (juce::File::findFiles, true, "escape*").isEmpty());
     }
 
+    // A name of no bytes at all names the extraction folder itself.
+    TEST_F (ZipExtractionTest, AnEntryWithAnEmptyNameIsNotExtracted)
+    {
+        test::ZipBuilder builder;
+        builder.addFile ("first.txt", juce::String ("first")).addFile ("x", juce::String ("payload")).withRawName ({});
+
+        juce::File folder;
+        EXPECT_TRUE (extractInstallerZip (writeZip (builder), folder).failed());
+        EXPECT_TRUE (getLeftovers().isEmpty());
+    }
+
     // An entry that declares 1000 bytes and inflates to 16 MiB is stopped at the declared size,
     // not written out to the end of its stream and judged afterwards.
     TEST_F (ZipExtractionTest, StopsAnEntryThatInflatesPastItsDeclaredSize)
