@@ -88,7 +88,8 @@ ZipBuilder& ZipBuilder::withDeclaredSize (juce::uint32 size)
 ZipBuilder& ZipBuilder::withRawName (const juce::MemoryBlock& name)
 {
     jassert (! entries.empty());
-    entries.back().name = name;
+    // JUCE's copy assignment of an empty block is a memcpy from null; construction is not.
+    entries.back().name = juce::MemoryBlock (name);
     return *this;
 }
 
