@@ -1,4 +1,5 @@
 #include "platform/CredentialStore.h"
+#include "tests/support/WithoutSecretService.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,9 @@ namespace krd::test
 namespace
 {
 
-// The store's connection is made once per process, so a store that cannot be reached is met in
-// a child run of this program whose session bus address leads nowhere.
-const char* const childFlag = "KRD_TEST_WITHOUT_SECRET_SERVICE";
-
 TEST (CredentialStoreUnavailable, EveryOperationFailsWithItsText)
 {
-    if (! juce::SystemStats::getEnvironmentVariable (childFlag, {}).isNotEmpty())
+    if (! isRunWithoutSecretService())
         GTEST_SKIP() << "runs in the child started by CredentialStoreUnavailable.ChildRunPasses";
 
     juce::String value ("left over");
@@ -26,24 +23,10 @@ TEST (CredentialStoreUnavailable, EveryOperationFailsWithItsText)
 
 TEST (CredentialStoreUnavailable, ChildRunPasses)
 {
-    if (juce::SystemStats::getEnvironmentVariable (childFlag, {}).isNotEmpty())
+    if (isRunWithoutSecretService())
         GTEST_SKIP() << "this is the child";
 
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto nowhere = juce::File::createTempFile ("no-bus").getFullPathName();
-
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + nowhere,
-                                                  juce::String (childFlag) + "=1",
-                                                  self.getFullPathName(),
-                                                  "--gtest_filter=CredentialStoreUnavailable.EveryOperationFailsWithItsText" }));
-
-    const auto output = child.readAllProcessOutput();
-
-    EXPECT_TRUE (child.waitForProcessToFinish (60000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_FALSE (output.contains ("[  SKIPPED ]")) << output;
+    EXPECT_EQ (runWithoutSecretService ("CredentialStoreUnavailable.EveryOperationFailsWithItsText", 60000), "");
 }
 
 } // namespace

@@ -1,18 +1,10 @@
 #include "tests/app/tasks/WindowOnBackend.h"
+#include "tests/support/WithoutSecretService.h"
 
 namespace krd::test
 {
 namespace
 {
-
-// The store's connection is made once per process, so a store that refuses the session is met
-// in a child run of this program whose session bus address leads nowhere.
-const char* const childFlag = "KRD_TEST_REFUSING_STORE";
-
-bool isChild()
-{
-    return juce::SystemStats::getEnvironmentVariable (childFlag, {}).isNotEmpty();
-}
 
 const juce::String issuedToken = juce::String::repeatedString ("5e", 32);
 
@@ -27,7 +19,7 @@ class SignInWithARefusingStore : public WindowOnBackend
 protected:
     void SetUp() override
     {
-        if (! isChild())
+        if (! isRunWithoutSecretService())
             GTEST_SKIP() << "runs in the child started by SignInWithARefusingStore.ChildRunPasses";
     }
 };
@@ -75,26 +67,13 @@ TEST_F (SignInWithARefusingStore, WithdrawsTheIssuedSessionByItsToken)
     }
 }
 
+// A store that refuses the session is met in a child run without a Secret Service.
 TEST (SignInWithARefusingStoreRun, ChildRunPasses)
 {
-    if (isChild())
+    if (isRunWithoutSecretService())
         GTEST_SKIP() << "this is the child";
 
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto nowhere = juce::File::createTempFile ("no-bus").getFullPathName();
-
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + nowhere,
-                                                  juce::String (childFlag) + "=1",
-                                                  self.getFullPathName(),
-                                                  "--gtest_filter=SignInWithARefusingStore.*" }));
-
-    const auto output = child.readAllProcessOutput();
-
-    EXPECT_TRUE (child.waitForProcessToFinish (120000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_FALSE (output.contains ("[  SKIPPED ]")) << output;
+    EXPECT_EQ (runWithoutSecretService ("SignInWithARefusingStore.*", 120000), "");
 }
 
 } // namespace
