@@ -99,7 +99,7 @@ juce::Result ApiClient::downloadToFile (const juce::String& url, const juce::Fil
     if (! isDownloadTicketUrl (url))
         return failure ("La descarga requiere una URL HTTPS válida.");
 
-    auto stream = createHttpStream (makeFileRequest (url, "application/octet-stream"));
+    auto stream = createHttpStream (makeFileRequest (url, binaryFileHeaders));
     publishActiveStream (stream);
 
     // A cancel that came before the stream was published has not reached it.

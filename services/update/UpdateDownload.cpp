@@ -91,7 +91,7 @@ namespace
     juce::Result fetchInstaller (const UpdateInfo& info, const juce::File& target, const juce::File& partial,
                                  const std::function<void (double)>& progress, UpdateCancel* cancel)
     {
-        const auto stream = createHttpStream (makeFileRequest (info.url, "application/octet-stream"));
+        const auto stream = createHttpStream (makeFileRequest (info.url, binaryFileHeaders));
         const ScopedStreamWatch watch (cancel, stream);
 
         if (! stream->connect() || stream->getStatusCode() != 200)

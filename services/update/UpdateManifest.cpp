@@ -140,7 +140,7 @@ juce::Result fetchUpdateManifest (const juce::String& url, juce::MemoryOutputStr
     if (! isAllowedUpdateUrl (url, allowLocal))
         return failure ("URL de actualización no autorizada.");
 
-    const auto stream = createHttpStream (makeFileRequest (url, "application/json"));
+    const auto stream = createHttpStream (makeFileRequest (url, jsonFileHeaders));
     const ScopedStreamWatch watch (cancel, stream);
 
     if (! stream->connect())
