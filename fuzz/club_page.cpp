@@ -1,5 +1,6 @@
 // libFuzzer target: the Club page built from a membership reply (as "/club" or "/club/prices"
-// send it), from raw bytes through the JSON guard, confirmed and not, and its rows painted.
+// send it), from raw bytes through the JSON guard, confirmed and not; a sample of the inputs is
+// also painted.
 #include "app/club/ClubPage.h"
 #include "app/club/ClubTexts.h"
 #include "services/catalogue/ProductInfo.h"
@@ -21,6 +22,14 @@ std::vector<krd::ProductRecord> recordsServedBy (const juce::var& reply)
     for (const auto& entry : catalogue())
         records.push_back ({ entry, reply, { { "VST3", reply["installed_version"].toString(), juce::File ("/x.vst3") } } });
     return records;
+}
+
+bool isPaintedSample (const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return (hash & 63) == 0;
 }
 } // namespace
 
@@ -51,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             if (rows.size() != 4 + juce::jmax (plugins, (size_t) 1))
                 __builtin_trap();
 
-            // Painting is slow: once per input, with the texts of the reply.
-            if (fresh && index == 0)
+            // Painting costs forty times the rest: one input in 64, picked by its bytes so that a
+            // crash replays, is painted with the texts of the reply.
+            if (fresh && index == 0 && isPaintedSample (data, size))
             {
                 juce::Image canvas (juce::Image::ARGB, 846, 178, true);
                 for (auto& row : rows)
