@@ -16,7 +16,8 @@ FONT_DIR = "/usr/share/fonts/truetype/liberation"
 OUT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
 SCALE = 2           # everything is drawn at twice the size, then reduced: smooth edges
-BOX_SIZE = 600
+BOX_SIZE = 600      # the box images' design units
+BOX_PIXELS = 256    # their stored size: cards draw them in at most 122 points, twice that on 2x screens
 LINE = 7 * SCALE // 2   # width of the lit traces on the displays
 ORANGE = (255, 121, 43)
 LIGHT = (236, 240, 244)
@@ -343,7 +344,7 @@ def make_box(file_name, title, tag, top, bottom, accent, motif, labels):
         draw_knob(image, (inner_left + step * (i + 0.5), knob_y), knob_radius, accent,
                   0.25 + values.random() * 0.6, label)
 
-    save(image, file_name, BOX_SIZE, BOX_SIZE)
+    save(image, file_name, BOX_PIXELS, BOX_PIXELS)
 
 
 # ---------------------------------------------------------------------------------------------
