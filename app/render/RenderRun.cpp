@@ -1,5 +1,6 @@
 #include "app/render/RenderRun.h"
 
+#include "app/render/PngWriter.h"
 #include "app/window/MainComponent.h"
 #include "services/guards/JsonGuard.h"
 
@@ -35,9 +36,7 @@ juce::String writeSnapshot (juce::Component& component, const juce::File& target
     if (! stream.openedOk() || ! stream.setPosition (0) || ! stream.truncate().wasOk())
         return "cannot open " + target.getFullPathName() + " for writing";
 
-    juce::PNGImageFormat png;
-
-    if (! png.writeImageToStream (image, stream))
+    if (! writePngImage (image, stream))
         return "cannot write the image to " + target.getFullPathName();
 
     stream.flush();
