@@ -5,15 +5,20 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
+class Component;
+}
+
 namespace krd
 {
 
 /** The system's media engine playing one URL, video and sound.
 
     On Windows this is Media Foundation's media engine drawing into a child window of its own,
-    which its owner places inside the application's window; on Linux a GStreamer playbin whose
-    decoded pictures its owner fetches and paints. One engine serves one source; a new source
-    takes a new engine.
+    hosted by a framework component; on Linux a GStreamer playbin whose decoded pictures a
+    component paints. Either way the engine makes the component that shows its picture, and its
+    owner places it. One engine serves one source; a new source takes a new engine.
 
     Made, used and destroyed on the message thread. Events come on a thread of the engine: the
     handler may only post them on.
@@ -25,17 +30,10 @@ public:
     {
         loadedMetadata, // the video's duration and size are known: it can play
         error,          // a media error: the source cannot be read or decoded
-        newPicture      // a decoded picture waits for copyPicture (engines that hand pictures over)
+        newPicture      // a decoded picture waits for updatePicture (engines whose host paints)
     };
 
     using EventHandler = std::function<void (Event)>;
-
-    /** A decoded picture: BGRA, rows packed at width * 4 bytes. */
-    struct Picture
-    {
-        int width = 0, height = 0;
-        juce::MemoryBlock pixels;
-    };
 
     virtual ~MediaEngine() = default;
 
@@ -58,17 +56,16 @@ public:
     /** The size of the video's pictures; false while it is not known. */
     virtual bool getNativeVideoSize (int& width, int& height) = 0;
 
-    /** The engine's own window, or nullptr for an engine that hands its pictures over. */
-    virtual void* getNativeWindow() = 0;
-
-    /** Puts the engine's window into a parent native window at these physical pixels (relative
-        to the parent) and fits the picture into it by the letterbox rule, with black bars.
-        Nothing for an engine without a window.
+    /** Hands over the component that shows the picture, letterboxed on black; nullptr after the
+        first call. The owner adds it where the video goes and destroys it after the engine.
     */
-    virtual void placeWindow (void* parentWindow, int x, int y, int width, int height, bool visible) = 0;
+    virtual std::unique_ptr<juce::Component> takeHost() = 0;
 
-    /** Moves the newest decoded picture into `picture`; false when none came since the last call. */
-    virtual bool copyPicture (Picture& picture) = 0;
+    /** Brings the host's picture up to date: fitted to the host's size and the video's, the
+        newest decoded picture shown. For after the host was placed, and on loadedMetadata and
+        newPicture.
+    */
+    virtual void updatePicture() = 0;
 };
 
 /** A new engine; nullptr when the system cannot make one. */

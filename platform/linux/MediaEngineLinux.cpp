@@ -1,4 +1,5 @@
 #include "platform/MediaEngine.h"
+#include "platform/linux/VideoPictureView.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -62,7 +63,7 @@ double secondsOf (gint64 nanoseconds)
 }
 
 // A GStreamer playbin: sound to the default output, pictures into an app sink as BGRA, copied out
-// of each sample (a sample held across a flushing seek is not allowed).
+// of each sample (a sample held across a flushing seek is not allowed) and painted by the host.
 class GStreamerEngine final : public MediaEngine
 {
 public:
@@ -197,10 +198,20 @@ public:
         return true;
     }
 
-    void* getNativeWindow() override { return nullptr; }
-    void placeWindow (void*, int, int, int, int, bool) override {}
+    std::unique_ptr<juce::Component> takeHost() override { return std::move (ownHost); }
 
-    bool copyPicture (Picture& picture) override
+    // The host letterboxes whatever it paints: only a new picture needs handing over.
+    void updatePicture() override
+    {
+        if (host != nullptr && copyPicture (shown))
+            host->show (shown);
+    }
+
+private:
+    using Picture = VideoPictureView::Picture;
+
+    // Moves the newest decoded picture into `picture`; false when none came since the last call.
+    bool copyPicture (Picture& picture)
     {
         const std::lock_guard<std::mutex> hold (pictureLock);
         picturePosted = false;
@@ -215,7 +226,6 @@ public:
         return true;
     }
 
-private:
     static GstFlowReturn onNewPreroll (GstAppSink* sink, gpointer engine)
     {
         return static_cast<GStreamerEngine*> (engine)->keep (gst_app_sink_pull_preroll (sink));
@@ -306,6 +316,9 @@ private:
         return GST_BUS_DROP;
     }
 
+    std::unique_ptr<VideoPictureView> ownHost = std::make_unique<VideoPictureView>();
+    juce::Component::SafePointer<VideoPictureView> host { ownHost.get() };
+    Picture shown;
     EventHandler onEvent;
     GstElement* playbin = nullptr;
     std::atomic<bool> metadataLoaded { false }, errorReported { false }, ended { false };

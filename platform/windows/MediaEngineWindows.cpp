@@ -1,6 +1,7 @@
 #include "platform/MediaEngine.h"
 #include "platform/PictureArea.h"
 #include "platform/windows/MediaEngineInterfaces.h"
+#include "platform/windows/VideoWindowHost.h"
 
 #include <mfapi.h>
 #include <oleauto.h>
@@ -77,7 +78,8 @@ struct Notify final : public IMFMediaEngineNotify
     MediaEngine::EventHandler handler;
 };
 
-// Media Foundation's media engine drawing into a "STATIC" child window of its own.
+// Media Foundation's media engine drawing into a "STATIC" child window of its own, which the
+// framework's HWND host moves under the application's window.
 class MediaFoundationEngine final : public MediaEngine
 {
 public:
@@ -91,6 +93,8 @@ public:
                                   nullptr, GetModuleHandleW (nullptr), nullptr);
         if (window == nullptr)
             return;
+
+        ownHost->setHWND (window);
 
         auto* notify = new Notify (std::move (handler));
         IMFAttributes* attributes = nullptr;
@@ -109,6 +113,8 @@ public:
         release (factory);
         release (attributes);
         notify->Release();
+
+        ownHost->onWindowResized = [this] { fitPicture(); };
     }
 
     ~MediaFoundationEngine() override
@@ -119,8 +125,13 @@ public:
             release (engine);
         }
 
-        if (window != nullptr)
-            DestroyWindow (window);
+        // The framework's host destroys the window it lets go of (and the one it holds when it
+        // goes itself): the window is never destroyed twice.
+        if (auto* windowHost = host.getComponent())
+        {
+            windowHost->onWindowResized = nullptr;
+            windowHost->setHWND (nullptr);
+        }
 
         if (mfStarted)
             MFShutdown();
@@ -157,30 +168,17 @@ public:
         return true;
     }
 
-    void* getNativeWindow() override { return window; }
+    std::unique_ptr<juce::Component> takeHost() override { return std::move (ownHost); }
 
-    // What the framework's HWND host does for a child window: parent, place and show it.
-    void placeWindow (void* parentWindow, int x, int y, int width, int height, bool visible) override
-    {
-        if (parentWindow == nullptr)
-        {
-            ShowWindow (window, SW_HIDE);
-            return;
-        }
-
-        if (GetParent (window) != (HWND) parentWindow)
-            SetParent (window, (HWND) parentWindow);
-
-        SetWindowPos (window, nullptr, x, y, width, height, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
-        ShowWindow (window, visible ? SW_SHOWNA : SW_HIDE);
-        fitPicture();
-    }
-
-    bool copyPicture (Picture&) override { return false; }
+    void updatePicture() override { fitPicture(); }
 
 private:
+    // The letterbox, drawn by the engine itself inside its window.
     void fitPicture()
     {
+        if (engine == nullptr || window == nullptr)
+            return;
+
         RECT client {};
         GetClientRect (window, &client);
 
@@ -199,6 +197,8 @@ private:
         extended->Release();
     }
 
+    std::unique_ptr<VideoWindowHost> ownHost = std::make_unique<VideoWindowHost>();
+    juce::Component::SafePointer<VideoWindowHost> host { ownHost.get() };
     HWND window = nullptr;
     IMFMediaEngine* engine = nullptr;
     bool mfStarted = false;

@@ -1,7 +1,6 @@
 #include "plus/video/NativeVideo.h"
 
 #include "platform/MediaEngine.h"
-#include "plus/video/VideoSurface.h"
 
 namespace krd::plus
 {
@@ -22,7 +21,8 @@ struct NativeVideo::EngineEvent : public juce::MessageManager::MessageBase
     int event;
 };
 
-// One engine and the surface it shows its picture on; the engine is null when it could not be made.
+// One engine and the component that shows its picture; both are null when the engine could not
+// be made.
 class NativeVideo::Impl
 {
 public:
@@ -32,19 +32,20 @@ public:
         if (engine == nullptr)
             return;
 
-        surface = std::make_unique<VideoSurface> (*engine);
-        owner.addAndMakeVisible (*surface);
+        host = engine->takeHost();
+        owner.addAndMakeVisible (*host);
     }
 
     ~Impl()
     {
-        // The surface leaves the owner before the engine it shows goes.
-        surface.reset();
+        // The engine shuts down and lets go of its window while the host still holds it; the
+        // host then leaves the owner.
         engine.reset();
+        host.reset();
     }
 
+    std::unique_ptr<juce::Component> host;
     std::unique_ptr<MediaEngine> engine;
-    std::unique_ptr<VideoSurface> surface;
 
 private:
     // Runs on the engine's thread: it only posts, with what the message thread needs to tell a
@@ -131,22 +132,22 @@ bool NativeVideo::isPlaying() const
 
 void NativeVideo::resized()
 {
-    if (impl == nullptr || impl->surface == nullptr)
+    if (impl == nullptr || impl->host == nullptr)
         return;
 
-    impl->surface->setBounds (getLocalBounds());
-    impl->surface->placeWindow();
+    impl->host->setBounds (getLocalBounds());
+    impl->engine->updatePicture();
 }
 
 void NativeVideo::handleEvent (int eventGeneration, int event)
 {
-    if (eventGeneration != generation || impl == nullptr || impl->surface == nullptr)
+    if (eventGeneration != generation || impl == nullptr || impl->engine == nullptr)
         return;
 
     switch ((MediaEngine::Event) event)
     {
         case MediaEngine::Event::newPicture:
-            impl->surface->takePicture();
+            impl->engine->updatePicture();
             break;
         case MediaEngine::Event::error:
             if (onError)

@@ -2,6 +2,8 @@
 #include "tests/support/UiEvents.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <windows.h>
 
 #include <atomic>
 
@@ -9,6 +11,19 @@ namespace krd::test
 {
 namespace
 {
+
+HWND hostedWindow (juce::Component& host)
+{
+    auto* windowHost = dynamic_cast<juce::HWNDComponent*> (&host);
+    return windowHost != nullptr ? (HWND) windowHost->getHWND() : nullptr;
+}
+
+juce::Rectangle<int> clientSize (HWND window)
+{
+    RECT client {};
+    GetClientRect (window, &client);
+    return { (int) client.right, (int) client.bottom };
+}
 
 // Media Foundation's engine as Wine provides it: made with its child window through the declared
 // class factory, attributes and callback, it takes a source and tells the callback how that went.
@@ -19,7 +34,6 @@ TEST (WindowsMediaEngine, IsMadeThroughTheDeclaredInterfacesAndReportsToItsCallb
     auto engine = createMediaEngine ([&] (MediaEngine::Event) { ++events; });
 
     ASSERT_NE (engine, nullptr);
-    EXPECT_NE (engine->getNativeWindow(), nullptr);
     EXPECT_TRUE (engine->isPaused());
     EXPECT_FALSE (engine->isEnded());
     EXPECT_EQ (engine->getCurrentTime(), 0.0);
@@ -32,7 +46,45 @@ TEST (WindowsMediaEngine, IsMadeThroughTheDeclaredInterfacesAndReportsToItsCallb
         pumpMessages (20);
 
     EXPECT_EQ (events.load(), 1);
-    engine->placeWindow (nullptr, 0, 0, 0, 0, false);
+}
+
+// The engine draws into a black "STATIC" child window that the framework's HWND host keeps under
+// the native window of whatever window the host is shown in, over the host's area.
+TEST (WindowsMediaEngine, ItsHostKeepsTheStaticWindowUnderTheApplicationWindowAtItsSize)
+{
+    auto engine = createMediaEngine ([] (MediaEngine::Event) {});
+    ASSERT_NE (engine, nullptr);
+    auto host = engine->takeHost();
+    ASSERT_NE (host, nullptr);
+    EXPECT_EQ (engine->takeHost(), nullptr);
+
+    const auto window = hostedWindow (*host);
+    ASSERT_TRUE (IsWindow (window));
+    wchar_t className[16] {};
+    GetClassNameW (window, className, 16);
+    EXPECT_EQ (lstrcmpiW (className, L"STATIC"), 0);
+    EXPECT_EQ (GetWindowLongW (window, GWL_STYLE) & (WS_CHILD | SS_TYPEMASK), WS_CHILD | SS_BLACKRECT);
+
+    juce::Component applicationWindow;
+    applicationWindow.setBounds (100, 100, 640, 400);
+    applicationWindow.addAndMakeVisible (*host);
+    host->setBounds (20, 10, 400, 300);
+    applicationWindow.addToDesktop (0);
+    applicationWindow.setVisible (true);
+    pumpMessages();
+
+    ASSERT_NE (applicationWindow.getPeer(), nullptr);
+    EXPECT_EQ (GetParent (window), (HWND) applicationWindow.getPeer()->getNativeHandle());
+    EXPECT_TRUE (IsWindowVisible (window));
+    EXPECT_EQ (clientSize (window), juce::Rectangle<int> (400, 300));
+
+    host->setSize (320, 180);
+    EXPECT_EQ (clientSize (window), juce::Rectangle<int> (320, 180));
+
+    // Gone with the engine, though the host outlives it.
+    engine.reset();
+    EXPECT_FALSE (IsWindow (window));
+    EXPECT_EQ (hostedWindow (*host), nullptr);
 }
 
 } // namespace

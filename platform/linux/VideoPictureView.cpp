@@ -1,22 +1,21 @@
-#include "plus/video/VideoSurface.h"
+#include "platform/linux/VideoPictureView.h"
 
 #include "platform/PictureArea.h"
 
-namespace krd::plus
+#include <cstring>
+
+namespace krd
 {
 
-VideoSurface::VideoSurface (MediaEngine& engineToShow)
-    : juce::ComponentMovementWatcher (this), engine (engineToShow)
+VideoPictureView::VideoPictureView()
 {
     setOpaque (true);
     setInterceptsMouseClicks (false, false);
 }
 
-VideoSurface::~VideoSurface() = default;
-
-void VideoSurface::takePicture()
+void VideoPictureView::show (const Picture& picture)
 {
-    if (! engine.copyPicture (picture) || picture.width <= 0 || picture.height <= 0)
+    if (picture.width <= 0 || picture.height <= 0)
         return;
 
     if (! frame.isValid() || frame.getWidth() != picture.width || frame.getHeight() != picture.height)
@@ -33,23 +32,7 @@ void VideoSurface::takePicture()
     repaint();
 }
 
-void VideoSurface::placeWindow()
-{
-    if (engine.getNativeWindow() == nullptr)
-        return;
-
-    auto* peer = getPeer();
-    if (peer == nullptr)
-    {
-        engine.placeWindow (nullptr, 0, 0, 0, 0, false);
-        return;
-    }
-
-    const auto area = (peer->getAreaCoveredBy (*this).toFloat() * peer->getPlatformScaleFactor()).getSmallestIntegerContainer();
-    engine.placeWindow (peer->getNativeHandle(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), isShowing());
-}
-
-void VideoSurface::paint (juce::Graphics& g)
+void VideoPictureView::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
 
@@ -61,8 +44,4 @@ void VideoSurface::paint (juce::Graphics& g)
     g.drawImage (frame, juce::Rectangle<int> (area.left, area.top, area.right - area.left, area.bottom - area.top).toFloat());
 }
 
-void VideoSurface::componentMovedOrResized (bool, bool) { placeWindow(); }
-void VideoSurface::componentPeerChanged()               { placeWindow(); }
-void VideoSurface::componentVisibilityChanged()         { placeWindow(); }
-
-} // namespace krd::plus
+} // namespace krd
