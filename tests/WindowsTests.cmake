@@ -41,6 +41,7 @@ set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsSessionTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/MediaEngineWindowsTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/NativeVideoWindowsTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/VideoWindowHostTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CredentialStoreTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/FileRenameTests.cpp
