@@ -159,11 +159,23 @@ TEST_F (PlusPageTest, ListsTheVideosByCategoryUnderTheHeader)
 
 TEST_F (PlusPageTest, FetchesThumbnailsOfVisibleCardsOnlyFourJobsAtATime)
 {
+    // Two jobs hold both of the pool's threads, so that no thumbnail can arrive and start a later
+    // pass before the first one is looked at.
+    struct Hold
+    {
+        juce::WaitableEvent released;
+        ~Hold() { released.signal(); }
+    } hold;
+
+    for (int i = 0; i < 2; ++i)
+        probe->thumbnailPool().addJob ([&hold] { hold.released.wait (20000); });
+
     openPlusPage();
 
-    // The PLUS result's own pass: 4 jobs queued for the first visible cards, then it stops.
-    EXPECT_EQ (probe->requestedThumbnails(), idsOf ({ 0, 1, 3, 4 }));
-    EXPECT_LE (probe->thumbnailPool().getNumJobs(), 4);
+    // The PLUS result's own pass fills the pool up to 4 jobs with the first visible cards, then stops.
+    EXPECT_EQ (probe->requestedThumbnails(), idsOf ({ 0, 1 }));
+    EXPECT_EQ (probe->thumbnailPool().getNumJobs(), 4);
+    hold.released.signal();
 
     // Later passes (after each result) take the other visible cards; video 2 has none to fetch.
     ASSERT_TRUE (waitFor ([this] { return probe->requestedThumbnails().size() == 6 && probe->thumbnailPool().getNumJobs() == 0; }));
