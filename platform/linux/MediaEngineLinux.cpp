@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -62,6 +63,38 @@ double secondsOf (gint64 nanoseconds)
     return (double) nanoseconds / (double) GST_SECOND;
 }
 
+class GStreamerEngine;
+
+// The engines alive, each under a number never given twice. The pipeline's threads reach an
+// engine only through this table and under its lock: GStreamer may still run a bus handler it
+// picked up just before the engine removed it, and it hands the engine to its threads through
+// GLib's futex locks, which ThreadSanitizer cannot see. The table's lock orders an engine's
+// making, its callbacks and its end by a lock of the program's own.
+struct LiveEngines
+{
+    std::mutex lock;
+    std::map<gsize, GStreamerEngine*> byNumber;
+    gsize lastNumber = 0;
+};
+
+LiveEngines& liveEngines()
+{
+    static LiveEngines engines;
+    return engines;
+}
+
+// Runs `work` on the engine of this number, under the table's lock; nothing once it has gone.
+template <typename Work>
+void withLiveEngine (gpointer number, Work&& work)
+{
+    auto& engines = liveEngines();
+    const std::lock_guard<std::mutex> hold (engines.lock);
+    const auto found = engines.byNumber.find (GPOINTER_TO_SIZE (number));
+
+    if (found != engines.byNumber.end())
+        work (*found->second);
+}
+
 // A GStreamer playbin: sound to the default output, pictures into an app sink as BGRA, copied out
 // of each sample (a sample held across a flushing seek is not allowed) and painted by the host.
 class GStreamerEngine final : public MediaEngine
@@ -90,14 +123,16 @@ public:
             return;
         }
 
+        enrol();
+
         GstAppSinkCallbacks callbacks {};
         callbacks.new_preroll = onNewPreroll;
         callbacks.new_sample = onNewSample;
-        gst_app_sink_set_callbacks (GST_APP_SINK (videoSink), &callbacks, this, nullptr);
+        gst_app_sink_set_callbacks (GST_APP_SINK (videoSink), &callbacks, GSIZE_TO_POINTER (number), nullptr);
         g_object_set (playbin, "video-sink", videoSink, "audio-sink", audioSink, nullptr);
 
         auto* bus = gst_element_get_bus (playbin);
-        gst_bus_set_sync_handler (bus, onBusMessage, this, nullptr);
+        gst_bus_set_sync_handler (bus, onBusMessage, GSIZE_TO_POINTER (number), nullptr);
         gst_object_unref (bus);
     }
 
@@ -106,7 +141,8 @@ public:
         if (playbin == nullptr)
             return;
 
-        // Stops every streaming thread before the callbacks lose their object.
+        // A callback under way ends first; later ones, the pipeline's last among them, find nothing.
+        withdraw();
         gst_element_set_state (playbin, GST_STATE_NULL);
         auto* bus = gst_element_get_bus (playbin);
         gst_bus_set_sync_handler (bus, nullptr, nullptr, nullptr);
@@ -226,18 +262,33 @@ private:
         return true;
     }
 
-    static GstFlowReturn onNewPreroll (GstAppSink* sink, gpointer engine)
+    void enrol()
     {
-        return static_cast<GStreamerEngine*> (engine)->keep (gst_app_sink_pull_preroll (sink));
+        auto& engines = liveEngines();
+        const std::lock_guard<std::mutex> hold (engines.lock);
+        number = ++engines.lastNumber;
+        engines.byNumber[number] = this;
     }
 
-    static GstFlowReturn onNewSample (GstAppSink* sink, gpointer engine)
+    void withdraw()
     {
-        return static_cast<GStreamerEngine*> (engine)->keep (gst_app_sink_pull_sample (sink));
+        auto& engines = liveEngines();
+        const std::lock_guard<std::mutex> hold (engines.lock);
+        engines.byNumber.erase (number);
+    }
+
+    static GstFlowReturn onNewPreroll (GstAppSink* sink, gpointer number)
+    {
+        return keep (gst_app_sink_pull_preroll (sink), number);
+    }
+
+    static GstFlowReturn onNewSample (GstAppSink* sink, gpointer number)
+    {
+        return keep (gst_app_sink_pull_sample (sink), number);
     }
 
     // Streaming thread: copies the picture out and lets the owner know, once until it takes it.
-    GstFlowReturn keep (GstSample* sample)
+    static GstFlowReturn keep (GstSample* sample, gpointer number)
     {
         if (sample == nullptr)
             return GST_FLOW_OK;
@@ -250,7 +301,7 @@ private:
         if (caps != nullptr && buffer != nullptr && gst_video_info_from_caps (&info, caps)
             && gst_video_frame_map (&frame, &info, buffer, GST_MAP_READ))
         {
-            storePicture (frame);
+            withLiveEngine (number, [&frame] (GStreamerEngine& engine) { engine.storePicture (frame); });
             gst_video_frame_unmap (&frame);
         }
 
@@ -289,31 +340,34 @@ private:
     }
 
     // Any thread of the pipeline: only flags and posted events.
-    static GstBusSyncReply onBusMessage (GstBus*, GstMessage* message, gpointer data)
+    static GstBusSyncReply onBusMessage (GstBus*, GstMessage* message, gpointer number)
     {
-        auto& engine = *static_cast<GStreamerEngine*> (data);
+        const auto type = GST_MESSAGE_TYPE (message);
+        withLiveEngine (number, [type] (GStreamerEngine& engine) { engine.handleBusMessage (type); });
+        gst_message_unref (message);
+        return GST_BUS_DROP;
+    }
 
-        switch (GST_MESSAGE_TYPE (message))
+    void handleBusMessage (GstMessageType type)
+    {
+        switch (type)
         {
             case GST_MESSAGE_ERROR:
                 // Several elements may fail at once; the pipeline is dead after the first.
-                if (! engine.errorReported.exchange (true))
-                    engine.onEvent (Event::error);
+                if (! errorReported.exchange (true))
+                    onEvent (Event::error);
                 break;
             case GST_MESSAGE_EOS:
-                engine.ended = true;
+                ended = true;
                 break;
             case GST_MESSAGE_ASYNC_DONE:
                 // The first preroll: the streams, the duration and the picture size are known.
-                if (! engine.metadataLoaded.exchange (true))
-                    engine.onEvent (Event::loadedMetadata);
+                if (! metadataLoaded.exchange (true))
+                    onEvent (Event::loadedMetadata);
                 break;
             default:
                 break;
         }
-
-        gst_message_unref (message);
-        return GST_BUS_DROP;
     }
 
     std::unique_ptr<VideoPictureView> ownHost = std::make_unique<VideoPictureView>();
@@ -321,6 +375,7 @@ private:
     Picture shown;
     EventHandler onEvent;
     GstElement* playbin = nullptr;
+    gsize number = 0; // in the table of live engines
     std::atomic<bool> metadataLoaded { false }, errorReported { false }, ended { false };
     std::atomic<int> videoWidth { 0 }, videoHeight { 0 };
     bool paused = true;
