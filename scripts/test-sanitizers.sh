@@ -40,7 +40,8 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Only the internals of uninstrumented libraries (GLib, GIO, libsecret, GStreamer) are suppressed.
+# Only the internals of uninstrumented libraries (GLib, GIO, libsecret, GStreamer with its
+# plug-ins and FFmpeg, PulseAudio, OpenSSL) are suppressed.
 export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp second_deadlock_stack=1"
 scripts/with-test-session.sh ctest --test-dir "build/$kind" --output-on-failure -j"${KRD_JOBS:-$(nproc)}" \
     "${selection[@]}" "$@"
