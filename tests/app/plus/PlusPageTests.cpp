@@ -163,7 +163,7 @@ TEST_F (PlusPageTest, FetchesThumbnailsOfVisibleCardsOnlyFourJobsAtATime)
     // pass before the first one is looked at.
     struct Hold
     {
-        juce::WaitableEvent released;
+        juce::WaitableEvent released { true }; // manual reset: one signal frees both jobs
         ~Hold() { released.signal(); }
     } hold;
 
