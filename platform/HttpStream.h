@@ -63,6 +63,11 @@ public:
     virtual void cancel() = 0;
 };
 
+/** True when the method can go into the request line as it is: a non-empty HTTP token. A
+    stream whose method is not one sends nothing, and its connect() fails.
+*/
+bool isValidHttpMethod (const juce::String& method);
+
 /** Creates the platform's stream for a request; nothing is sent before connect(). */
 std::shared_ptr<HttpStream> createHttpStream (HttpRequest request);
 

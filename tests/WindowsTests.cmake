@@ -46,7 +46,9 @@ set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/PeVersionResourceTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/FileRenameTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/CheckedFileOutputTests.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SocketControlTests.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SocketControlTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/HttpStreamTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/TestBackendTests.cpp)
 
 foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     string(REPLACE "/" "_" program test_${name})

@@ -37,13 +37,6 @@ namespace
         return line;
     }
 
-    // The method goes into the request line, so it must be a plain HTTP token.
-    bool isValidMethod (const juce::String& command)
-    {
-        return command.isNotEmpty()
-            && command.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&'*+-.^_`|~");
-    }
-
     // Like OpenSSL's own tools: SSL_CERT_FILE, when set, names the trusted certificates.
     juce::String readTrustedCertificatesSetting()
     {
@@ -178,7 +171,7 @@ namespace
             auto* handle = easy.get();
             auto timeoutMs = std::max (1, request.connectionTimeoutMs);
 
-            auto ok = isValidMethod (request.command)
+            auto ok = isValidHttpMethod (request.command)
                    && curl_easy_setopt (handle, CURLOPT_URL, request.url.toRawUTF8()) == CURLE_OK
                    && curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
 

@@ -14,6 +14,31 @@ namespace
         return request.postData.has_value() ? url.withPOSTData (*request.postData) : url;
     }
 
+    // The framework asks WinINet for the length as a 32-bit number, which wraps above 4 GiB:
+    // read the header itself as a 64-bit count. Anything but plain digits announces nothing.
+    juce::int64 contentLengthOf (const juce::StringPairArray& headers)
+    {
+        auto value = headers["Content-Length"].trim();
+
+        if (value.isEmpty() || value.length() > 18 || ! value.containsOnly ("0123456789"))
+            return -1;
+
+        return value.getLargeIntValue();
+    }
+
+    // The framework keeps the status line, and the empty line after the headers, as headers
+    // of their own: only names that are HTTP tokens are headers.
+    juce::StringPairArray headersOf (const juce::StringPairArray& raw)
+    {
+        juce::StringPairArray headers;
+
+        for (int i = 0; i < raw.size(); ++i)
+            if (isValidHttpMethod (raw.getAllKeys()[i]))
+                headers.set (raw.getAllKeys()[i], raw.getAllValues()[i]);
+
+        return headers;
+    }
+
     /** The framework's WinINet stream behind our interface. WinINet reports a body cut short
         of its Content-Length as a plain end, so the bytes are counted here; and the framework's
         stream counts as failed until it has connected, so its error is asked only after that.
@@ -22,7 +47,8 @@ namespace
     {
     public:
         explicit HttpStreamWindows (const HttpRequest& request)
-            : stream (std::make_unique<juce::WebInputStream> (makeUrl (request), request.postData.has_value()))
+            : method (request.command),
+              stream (std::make_unique<juce::WebInputStream> (makeUrl (request), request.postData.has_value()))
         {
             stream->withExtraHeaders (request.extraHeaders)
                    .withCustomRequestCommand (request.command)
@@ -35,13 +61,13 @@ namespace
             if (! started)
             {
                 started = true;
-                connected = ! cancelled && stream->connect (nullptr) && ! cancelled;
+                connected = isValidHttpMethod (method) && ! cancelled && stream->connect (nullptr) && ! cancelled;
 
                 if (connected)
                 {
                     statusCode = stream->getStatusCode();
-                    headers = stream->getResponseHeaders();
-                    totalLength = stream->getTotalLength();
+                    headers = headersOf (stream->getResponseHeaders());
+                    totalLength = contentLengthOf (headers);
                 }
             }
 
@@ -90,6 +116,7 @@ namespace
         }
 
     private:
+        const juce::String method;
         std::unique_ptr<juce::WebInputStream> stream;
         std::atomic<bool> cancelled { false };
         bool started = false, connected = false, truncated = false;

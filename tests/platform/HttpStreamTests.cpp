@@ -1,6 +1,7 @@
 #include "platform/HttpStream.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/TestBackend.h"
+#include "tests/support/WineLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,10 @@ TEST_F (HttpStreamTest, ReportsTheAnnouncedLengthOrNone)
     EXPECT_EQ (body.bytes.getSize(), 1234u);
     EXPECT_EQ (body.lastRead, 0);
     EXPECT_FALSE (unannounced->isError());
+
+    // Beyond what 32 bits hold: a package of several gigabytes.
+    backend.script ("/huge", TestReply().withBodySize (10).withContentLength (5368709121LL));
+    EXPECT_EQ (connected ("/huge")->getTotalLength(), 5368709121LL);
 }
 
 TEST_F (HttpStreamTest, StreamsALargeBodyIntact)
@@ -303,6 +308,8 @@ TEST_F (HttpStreamTest, BytesBeyondTheAnnouncedLengthAreNotBody)
 
 TEST_F (HttpStreamTest, RefusesACertificateFromAnUntrustedAuthority)
 {
+    KRD_SKIP_UNDER_WINE ("Wine's chain engine reads the root store once per process, so its backends share one CA");
+
     {
         TestBackend other; // now SSL_CERT_FILE trusts only the other backend's authority
         ASSERT_TRUE (other.isRunning());
@@ -339,14 +346,19 @@ TEST_F (HttpStreamTest, AnInterimReplyGivesTheFinalStatusAndHeaders)
     hints.set ("Content-Type", "text/html");
     hints.set ("X-Interim", "yes");
 
-    const TestReply cases[] = {
-        TestReply().precededBy (100),
-        TestReply().precededBy (103, hints),
-        TestReply().precededBy (100).precededBy (103, hints).precededBy (103, hints),
+    struct Case { TestReply reply; bool earlyHints; };
+
+    const Case cases[] = {
+        { TestReply().precededBy (100), false },
+        { TestReply().precededBy (103, hints), true },
+        { TestReply().precededBy (100).precededBy (103, hints).precededBy (103, hints), true },
     };
 
-    for (auto reply : cases)
+    for (auto [reply, earlyHints] : cases)
     {
+        if (earlyHints)
+            KRD_SKIP_UNDER_WINE ("Wine's WinINet passes over a 100 reply but takes a 103 reply for the final one");
+
         backend.clear();
         backend.script ("/club", reply.withStatus (201).withJson (juce::JSON::parse (R"({"ok": true})")).withHeader ("X-Final", "yes"));
 
@@ -386,6 +398,8 @@ TEST_F (HttpStreamTest, CancelBeforeConnectSendsNothing)
 
 TEST_F (HttpStreamTest, CancelEndsAConnectPromptly)
 {
+    KRD_SKIP_UNDER_WINE (wineIgnoresCancel);
+
     SilentListener silentTls;
     backend.script ("/silent", TestReply().silent());
 
@@ -409,6 +423,8 @@ TEST_F (HttpStreamTest, CancelEndsAConnectPromptly)
 
 TEST_F (HttpStreamTest, CancelEndsAStalledReadPromptly)
 {
+    KRD_SKIP_UNDER_WINE (wineIgnoresCancel);
+
     backend.script ("/stalled", TestReply().withBodySize (5000).stallingAfter (100));
 
     auto stream = connected ("/stalled");
@@ -457,6 +473,8 @@ TEST_F (HttpStreamTest, CancelAtAnyMomentLeavesAConsistentStream)
 
 TEST_F (HttpStreamTest, TheTimeoutBoundsAStall)
 {
+    KRD_SKIP_UNDER_WINE (wineIgnoresReceiveTimeout);
+
     constexpr int timeoutMs = 1000;
     constexpr auto bound = std::chrono::seconds (10);
     SilentListener silentTls;
