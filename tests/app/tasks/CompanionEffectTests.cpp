@@ -18,36 +18,16 @@ struct Route
     const char* effectFolder;
 };
 
-class CompanionEffect : public DownloadTaskTest,
+class CompanionEffect : public MemberDownloadTest,
                         public ::testing::WithParamInterface<Route>
 {
-protected:
-    void SetUp() override
-    {
-        DownloadTaskTest::SetUp();
-        sandbox.backend.script ("/club", TestReply().withJson (juce::JSON::parse (R"({"state": "active"})")));
-    }
-
-    void offerFlagship (const char* path)
-    {
-        const auto url = serveBundles ({ "Nembra X Pro" }, "3.1.0");
-        sandbox.backend.script (path, TestReply().once().withJson (
-                                          downloadsReply ({ packageEntry ("Nembra X Pro.zip", url, "3.1.0") })));
-    }
-
-    void offerEffect (const char* path)
-    {
-        const auto url = serveBundles ({ "Nembra FX Pro" }, "3.0.18");
-        sandbox.backend.script (path, TestReply().withJson (
-                                          downloadsReply ({ packageEntry ("Nembra FX Pro.zip", url, "3.0.18") })));
-    }
 };
 
 TEST_P (CompanionEffect, IsInstalledAfterTheFlagship)
 {
     const auto& route = GetParam();
-    offerFlagship (route.flagshipPath);
-    offerEffect (route.effectPath);
+    offerBundle (route.flagshipPath, "Nembra X Pro", "3.1.0", true);
+    offerBundle (route.effectPath, "Nembra FX Pro", "3.0.18", false);
 
     download ("tolvak-nembra-x-pro", false, route.viaClub);
 
@@ -69,12 +49,9 @@ INSTANTIATE_TEST_SUITE_P (
                 "/products/tolvak-nembra-fx-pro/downloads", ".", "Nembra-FX-Pro" }),
     [] (const ::testing::TestParamInfo<Route>& info) { return std::string (info.param.name); });
 
-TEST_F (DownloadTaskTest, FailedEffectTicketOnlyAddsItsTextToTheFlagshipsMessage)
+TEST_F (MemberDownloadTest, FailedEffectTicketOnlyAddsItsTextToTheFlagshipsMessage)
 {
-    sandbox.backend.script ("/club", TestReply().withJson (juce::JSON::parse (R"({"state": "active"})")));
-    const auto url = serveBundles ({ "Nembra X Pro" }, "3.1.0");
-    sandbox.backend.script ("/club/downloads", TestReply().once().withJson (
-                                                   downloadsReply ({ packageEntry ("Nembra X Pro.zip", url, "3.1.0") })));
+    offerBundle ("/club/downloads", "Nembra X Pro", "3.1.0", true);
     sandbox.backend.script ("/club/downloads", TestReply().withStatus (403).withMessage ("Sin acceso al efecto."));
 
     download ("tolvak-nembra-x-pro", false, true);

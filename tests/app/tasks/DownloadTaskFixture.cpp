@@ -97,4 +97,36 @@ juce::String DownloadTaskTest::apiPath (const juce::String& path)
     return juce::String (TestBackend::apiBasePath) + path;
 }
 
+void MemberDownloadTest::SetUp()
+{
+    DownloadTaskTest::SetUp();
+    activateMembership();
+}
+
+void MemberDownloadTest::activateMembership()
+{
+    sandbox.backend.script ("/club", TestReply().withJson (juce::JSON::parse (R"({"state": "active"})")));
+}
+
+void MemberDownloadTest::offerTicket (const juce::String& path, const juce::String& bundle, const juce::String& version,
+                                      const juce::String& ticketUrl, bool once)
+{
+    auto reply = TestReply().withJson (downloadsReply ({ packageEntry (bundle + ".zip", ticketUrl, version) }));
+    sandbox.backend.script (path, once ? reply.once() : reply);
+}
+
+juce::String MemberDownloadTest::offerBundle (const juce::String& path, const juce::String& bundle, const juce::String& version,
+                                              bool once, bool schemeInCapitals)
+{
+    const auto served = serveBundles ({ bundle }, version);
+    const auto ticket = schemeInCapitals ? withSchemeInCapitals (served) : served;
+    offerTicket (path, bundle, version, ticket, once);
+    return ticket;
+}
+
+juce::String MemberDownloadTest::withSchemeInCapitals (const juce::String& url)
+{
+    return "HTTPS" + url.fromFirstOccurrenceOf ("https", false, true);
+}
+
 } // namespace krd::test

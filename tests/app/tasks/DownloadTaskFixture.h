@@ -42,4 +42,25 @@ protected:
     MainComponentTestAccess probe { component };
 };
 
+// A download task of an account whose membership is active, with package tickets offered on the
+// paths that hand them out.
+class MemberDownloadTest : public DownloadTaskTest
+{
+protected:
+    void SetUp() override;
+
+    // The membership state reply, again after the backend was cleared.
+    void activateMembership();
+
+    // Offers one package of the bundle on the path, with this ticket URL; once, or every time.
+    void offerTicket (const juce::String& path, const juce::String& bundle, const juce::String& version,
+                      const juce::String& ticketUrl, bool once);
+
+    // Serves a package of the bundle and offers its ticket; returns the ticket URL.
+    juce::String offerBundle (const juce::String& path, const juce::String& bundle, const juce::String& version,
+                              bool once, bool schemeInCapitals = false);
+
+    static juce::String withSchemeInCapitals (const juce::String& url);
+};
+
 } // namespace krd::test

@@ -19,21 +19,13 @@ struct TicketRoute
     const char* refusal;   // the text of a ticket URL that breaks the rule
 };
 
-class TicketUrl : public DownloadTaskTest,
+class TicketUrl : public MemberDownloadTest,
                   public ::testing::WithParamInterface<TicketRoute>
 {
 protected:
-    void SetUp() override
-    {
-        DownloadTaskTest::SetUp();
-        sandbox.backend.script ("/club", TestReply().withJson (juce::JSON::parse (R"({"state": "active"})")));
-    }
-
     void offer (const juce::String& url)
     {
-        const auto& route = GetParam();
-        sandbox.backend.script (route.ticketPath, TestReply().withJson (
-                                                      downloadsReply ({ packageEntry (juce::String (route.bundle) + ".zip", url, "1.0.0") })));
+        offerTicket (GetParam().ticketPath, GetParam().bundle, "1.0.0", url, false);
     }
 
     bool fetchedAPackage() const
@@ -46,8 +38,7 @@ protected:
 TEST_P (TicketUrl, InTheSchemeInCapitalsIsInstalled)
 {
     const auto& route = GetParam();
-    const auto url = serveBundles ({ route.bundle }, "1.0.0");
-    offer ("HTTPS" + url.fromFirstOccurrenceOf ("https", false, true));
+    offerBundle (route.ticketPath, route.bundle, "1.0.0", false, true);
 
     download (route.slug, false, route.viaClub);
 
@@ -71,7 +62,7 @@ TEST_P (TicketUrl, BreakingTheRuleIsRefusedBeforeAnyDownload)
     {
         SCOPED_TRACE (ticket);
         sandbox.backend.clear();
-        sandbox.backend.script ("/club", TestReply().withJson (juce::JSON::parse (R"({"state": "active"})")));
+        activateMembership();
         offer (ticket);
 
         download (route.slug, false, route.viaClub);
@@ -95,15 +86,10 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const ::testing::TestParamInfo<TicketRoute>& info) { return std::string (info.param.name); });
 
 // After the flagship the effect's ticket passes the same rule: in capitals it is installed too.
-TEST_F (DownloadTaskTest, CompanionTicketInCapitalsIsInstalledAfterTheFlagship)
+TEST_F (MemberDownloadTest, CompanionTicketInCapitalsIsInstalledAfterTheFlagship)
 {
-    sandbox.backend.script ("/club", TestReply().withJson (juce::JSON::parse (R"({"state": "active"})")));
-    const auto flagship = serveBundles ({ "Nembra X Pro" }, "3.1.0");
-    sandbox.backend.script ("/club/downloads", TestReply().once().withJson (
-                                                   downloadsReply ({ packageEntry ("Nembra X Pro.zip", flagship, "3.1.0") })));
-    const auto effect = serveBundles ({ "Nembra FX Pro" }, "3.0.18");
-    sandbox.backend.script ("/club/downloads", TestReply().once().withJson (downloadsReply ({ packageEntry (
-                                                   "Nembra FX Pro.zip", "HTTPS" + effect.fromFirstOccurrenceOf ("https", false, true), "3.0.18") })));
+    offerBundle ("/club/downloads", "Nembra X Pro", "3.1.0", true);
+    offerBundle ("/club/downloads", "Nembra FX Pro", "3.0.18", true, true);
 
     download ("tolvak-nembra-x-pro", false, true);
 

@@ -6,7 +6,7 @@
 #include "services/backend/ApiClient.h"
 #include "tests/plus/media/PlusTestVideos.h"
 #include "tests/services/backend/SignInReply.h"
-#include "tests/support/TestBackend.h"
+#include "tests/support/SharedBackendTest.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +34,9 @@ TestReply partialReply (const juce::String& body, const juce::String& contentRan
                       .withHeader ("Content-Range", contentRange);
 }
 
-class MediaFetch : public ::testing::Test
+class MediaFetch : public SharedBackendTest
 {
 protected:
-    static void SetUpTestSuite()    { backend = std::make_unique<TestBackend>(); }
-    static void TearDownTestSuite() { backend.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (backend->isRunning());
-        backend->clear();
-    }
-
     void TearDown() override
     {
         if (client != nullptr)
@@ -87,7 +78,6 @@ protected:
         return fetchMediaRange (backend->baseUrl(), scriptedGrant(), first, last, false);
     }
 
-    inline static std::unique_ptr<TestBackend> backend;
     std::unique_ptr<ApiClient> client;
 };
 

@@ -4,32 +4,32 @@
 #include "services/backend/ApiClient.h"
 #include "services/backend/RequestBody.h"
 #include "tests/services/backend/SignInReply.h"
-#include "tests/support/TestBackend.h"
+#include "tests/support/SharedBackendTest.h"
 
 #include <gtest/gtest.h>
 
 namespace krd::test
 {
 
-// One test backend for the suite; each test gets a fresh client with nothing stored, and the
-// backend's recorded requests and scripted replies are forgotten between tests.
-class ApiClientTest : public ::testing::Test
+// Each test gets a fresh client of the suite's backend, with nothing stored.
+class ApiClientTest : public SharedBackendTest
 {
 protected:
-    static void SetUpTestSuite()    { backend = std::make_unique<TestBackend>(); }
-    static void TearDownTestSuite() { backend.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE (backend->isRunning());
-        backend->clear();
+        SharedBackendTest::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
         client = std::make_unique<ApiClient> (backend->baseUrl());
         ASSERT_TRUE (CredentialStore::remove (client->getSessionKey()).wasOk());
     }
 
     void TearDown() override
     {
-        CredentialStore::remove (client->getSessionKey());
+        if (client != nullptr)
+            CredentialStore::remove (client->getSessionKey());
     }
 
     void signIn (char digit = 'a') const
@@ -44,7 +44,6 @@ protected:
         return value;
     }
 
-    inline static std::unique_ptr<TestBackend> backend;
     std::unique_ptr<ApiClient> client;
 };
 

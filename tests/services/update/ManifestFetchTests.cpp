@@ -1,5 +1,5 @@
 #include "services/update/UpdateManifest.h"
-#include "tests/support/TestBackend.h"
+#include "tests/support/SharedBackendTest.h"
 #include "tests/support/TestUpdateChannel.h"
 #include "tests/support/UniqueTemporaryFolder.h"
 
@@ -14,27 +14,25 @@ namespace
 
 const char* const manifestPath = "/wp-content/uploads/krd-center/updates/stable.json";
 
-class ManifestFetch : public ::testing::Test
+class ManifestFetch : public SharedBackendTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        backend = std::make_unique<TestBackend>();
+        SharedBackendTest::SetUpTestSuite();
         channel = std::make_unique<TestUpdateChannel>();
     }
 
     static void TearDownTestSuite()
     {
         channel.reset();
-        backend.reset();
+        SharedBackendTest::TearDownTestSuite();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE (backend->isRunning());
+        SharedBackendTest::SetUp();
         ASSERT_TRUE (channel->isReady());
-        backend->trust();
-        backend->clear();
         backend->updateChannelFolder().deleteRecursively();
     }
 
@@ -69,7 +67,6 @@ protected:
 
     juce::File folder { makeUniqueTemporaryFolder ("krd-manifest-") };
 
-    static inline std::unique_ptr<TestBackend> backend;
     static inline std::unique_ptr<TestUpdateChannel> channel;
 };
 

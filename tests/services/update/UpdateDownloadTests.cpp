@@ -1,5 +1,5 @@
 #include "services/update/UpdateDownload.h"
-#include "tests/support/TestBackend.h"
+#include "tests/support/SharedBackendTest.h"
 #include "tests/support/TestUpdateChannel.h"
 #include "tests/support/UniqueTemporaryFolder.h"
 
@@ -15,17 +15,12 @@ namespace
 const juce::String installerName ("KRDSoftwareCenter-0.2.6.exe");
 const juce::String installerPath ("/wp-content/uploads/krd-center/updates/KRDSoftwareCenter-0.2.6.exe");
 
-class UpdateDownload : public ::testing::Test
+class UpdateDownload : public SharedBackendTest
 {
 protected:
-    static void SetUpTestSuite() { backend = std::make_unique<TestBackend>(); }
-    static void TearDownTestSuite() { backend.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE (backend->isRunning());
-        backend->trust();
-        backend->clear();
+        SharedBackendTest::SetUp();
         installer = makeFile (source.getChildFile (installerName), 200000, 3);
         release = TestUpdateChannel::releaseOf ("0.2.6", backend->url (installerPath), installer);
     }
@@ -60,8 +55,6 @@ protected:
     juce::File target { updates.getChildFile ("KRD Software Center/Updates").getChildFile (installerName) };
     juce::File installer;
     UpdateInfo release;
-
-    static inline std::unique_ptr<TestBackend> backend;
 };
 
 TEST_F (UpdateDownload, TheVerifiedInstallerTakesItsPlaceBeforeProgressReachesOne)
