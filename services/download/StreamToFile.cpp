@@ -153,7 +153,9 @@ juce::Result saveStreamToFile (juce::InputStream& stream,
     if (checked.failed())
         return checked;
 
-    if (! partFile.overwriteTargetFileWithTemporary())
+    // Only a file is replaced: Wine's ReplaceFileW, for one, puts the file in place of a
+    // folder and everything in it.
+    if (target.isDirectory() || ! partFile.overwriteTargetFileWithTemporary())
         return failure ("No se pudo finalizar la descarga. Comprueba los permisos de la carpeta.");
 
     if (progress)

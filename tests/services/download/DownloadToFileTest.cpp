@@ -1,6 +1,7 @@
 #include "services/backend/ApiClient.h"
 #include "tests/services/download/TargetFolder.h"
 #include "tests/support/TestBackend.h"
+#include "tests/support/WineLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -309,7 +310,6 @@ TEST_F (DownloadToFileTest, ConnectionFailures)
     backend.scriptAtRoot ("/files/Setup.exe", TestReply().withFile (folder.makePackage ("Setup.exe", 100)));
 
     for (const auto& url : { "https://127.0.0.1:" + juce::String (closedPort) + "/files/Setup.exe",
-                             untrusted.url ("/files/Setup.exe"),
                              backend.misnamedUrl ("/files/Setup.exe") })
     {
         SCOPED_TRACE (url);
@@ -317,12 +317,17 @@ TEST_F (DownloadToFileTest, ConnectionFailures)
     }
 
     EXPECT_TRUE (backend.requests().empty()) << "a certificate for another host is refused before the request";
+
+    KRD_SKIP_UNDER_WINE ("Wine's chain engine reads the root store once per process, so its backends share one CA");
+    expectFailedCleanly (download (untrusted.url ("/files/Setup.exe")), "No se pudo conectar con el servidor de descargas.");
 }
 
 // A package behind interim replies arrives whole; the interim headers (a page's type, say) do
 // not count.
 TEST_F (DownloadToFileTest, InterimRepliesBeforeThePackageAreSkipped)
 {
+    KRD_SKIP_UNDER_WINE ("Wine's WinINet passes over a 100 reply but takes a 103 reply for the final one");
+
     juce::StringPairArray hints;
     hints.set ("Content-Type", "text/html");
     auto package = folder.makePackage ("Setup.exe", 5000);
@@ -344,6 +349,8 @@ TEST_F (DownloadToFileTest, CancelledClientDoesNotConnect)
 
 TEST_F (DownloadToFileTest, CancelAbortsADownloadInFlight)
 {
+    KRD_SKIP_UNDER_WINE (test::wineIgnoresCancel);
+
     auto package = folder.makePackage ("Setup.exe", 400000);
     backend.scriptAtRoot ("/files/Setup.exe", TestReply().withFile (package).stallingAfter (200000, 30.0));
 

@@ -1,43 +1,16 @@
 #include "services/download/StreamToFile.h"
-#include "tests/services/download/ScriptedInputStream.h"
-#include "tests/services/download/TargetFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
+#include "tests/services/download/SaveStreamFixture.h"
 
 namespace krd
 {
 namespace
 {
 
+using test::SaveStreamToFileTest;
 using test::ScriptedInputStream;
 using Read = ScriptedInputStream::Read;
 
 constexpr juce::int64 eightGiB = 8589934592LL;
-
-class SaveStreamToFileTest : public ::testing::Test
-{
-protected:
-    juce::Result save (juce::InputStream& stream, juce::int64 expectedSize,
-                       std::function<bool()> shouldAbort = {})
-    {
-        return saveStreamToFile (stream, expectedSize, folder.target(),
-                                 [this] (double value) { reports.push_back (value); },
-                                 std::move (shouldAbort));
-    }
-
-    void expectFailedCleanly (const juce::Result& result, const juce::String& text)
-    {
-        EXPECT_EQ (result.getErrorMessage(), text);
-        EXPECT_TRUE (folder.targetUntouched());
-        EXPECT_TRUE (folder.partFiles().isEmpty());
-    }
-
-    test::TargetFolder folder;
-    std::vector<double> reports;
-};
 
 struct SizeCase
 {
@@ -152,24 +125,6 @@ TEST_F (SaveStreamToFileTest, PartFileThatCannotBeCreated)
 
     EXPECT_EQ (result.getErrorMessage(), "No se pudo crear el archivo de descarga.");
     EXPECT_TRUE (folder.partFiles().isEmpty());
-}
-
-TEST_F (SaveStreamToFileTest, WriteFailureIsReportedAndCleanedUp)
-{
-    // A file size limit makes writes fail the way a full disk does.
-    auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previousLimit {};
-    getrlimit (RLIMIT_FSIZE, &previousLimit);
-    rlimit limit { 100000, previousLimit.rlim_max };
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limit), 0);
-
-    auto stream = ScriptedInputStream::ofSize (400000);
-    auto result = save (stream, 400000);
-
-    setrlimit (RLIMIT_FSIZE, &previousLimit);
-    std::signal (SIGXFSZ, previousHandler);
-
-    expectFailedCleanly (result, "No se pudo guardar el instalador. Comprueba el espacio libre y los permisos.");
 }
 
 TEST_F (SaveStreamToFileTest, TargetThatCannotBeReplacedStaysAsItWas)
