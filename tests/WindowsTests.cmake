@@ -27,7 +27,7 @@ add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/hel
 set(KRD_WINDOWS_TEST_DIRS
     services/guards services/common services/catalogue services/detection
     app/look app/library app/club app/shell app/render plus/catalogue plus/relay
-    app/window services/download)
+    app/window services/download services/update)
 foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
     file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
 endforeach()

@@ -1,5 +1,6 @@
 #include "tests/support/TestUpdateChannel.h"
 
+#include "tests/support/HostTool.h"
 #include "tests/support/UniqueTemporaryFolder.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -9,6 +10,8 @@ namespace krd::test
 
 namespace
 {
+constexpr int toolTimeoutMs = 30000;
+
 juce::File channelTool()
 {
     return juce::File (KRD_SOURCE_DIR).getChildFile ("tests/backend/update_channel.py");
@@ -19,7 +22,7 @@ TestUpdateChannel::TestUpdateChannel()
     : folder (makeUniqueTemporaryFolder ("krd-update-channel-")),
       keyFile (folder.getChildFile ("channel-key.pem"))
 {
-    publicKeyHex = runTool ({ "keygen", keyFile.getFullPathName() }).trim();
+    publicKeyHex = runTool ({ "keygen", hostPathOf (keyFile) }).trim();
 }
 
 TestUpdateChannel::~TestUpdateChannel()
@@ -34,23 +37,14 @@ bool TestUpdateChannel::isReady() const
 
 juce::String TestUpdateChannel::runTool (const juce::StringArray& arguments) const
 {
-    juce::StringArray command { "python3", channelTool().getFullPathName() };
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
-
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
-        return {};
-
-    const auto output = process.readAllProcessOutput();
-    return process.getExitCode() == 0 ? output : juce::String();
+    return runHostPython (channelTool(), arguments, toolTimeoutMs);
 }
 
 juce::String TestUpdateChannel::manifestOf (const juce::MemoryBlock& payload) const
 {
     const auto payloadFile = folder.getNonexistentChildFile ("payload", ".bin");
     payloadFile.replaceWithData (payload.getData(), payload.getSize());
-    const auto manifest = runTool ({ "sign", keyFile.getFullPathName(), payloadFile.getFullPathName() }).trim();
+    const auto manifest = runTool ({ "sign", hostPathOf (keyFile), hostPathOf (payloadFile) }).trim();
     payloadFile.deleteFile();
     return manifest;
 }
@@ -87,8 +81,8 @@ UpdateInfo TestUpdateChannel::releaseOf (const juce::String& version, const juce
 void TestUpdateChannel::publish (const juce::File& channelFolder, const juce::String& version,
                                  const juce::String& url, const juce::File& installer) const
 {
-    runTool ({ "publish", keyFile.getFullPathName(), channelFolder.getFullPathName(), version,
-               installer.getFullPathName(), url });
+    runTool ({ "publish", hostPathOf (keyFile), hostPathOf (channelFolder), version,
+               hostPathOf (installer), url });
 }
 
 juce::String sha256OfFile (const juce::File& file)

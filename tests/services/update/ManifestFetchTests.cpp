@@ -2,6 +2,7 @@
 #include "tests/support/SharedBackendTest.h"
 #include "tests/support/TestUpdateChannel.h"
 #include "tests/support/UniqueTemporaryFolder.h"
+#include "tests/support/WineLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,8 @@ TEST_F (ManifestFetch, EveryFailureOfTheFetchHasItsText)
 
 TEST_F (ManifestFetch, ACancelEndsAStalledFetch)
 {
+    KRD_SKIP_UNDER_WINE (wineIgnoresCancel);
+
     backend->scriptAtRoot (manifestPath, TestReply().withBodySize (1000).stallingAfter (10));
 
     UpdateCancel cancel;

@@ -2,6 +2,7 @@
 #include "tests/support/SharedBackendTest.h"
 #include "tests/support/TestUpdateChannel.h"
 #include "tests/support/UniqueTemporaryFolder.h"
+#include "tests/support/WineLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,7 @@ TEST_F (UpdateDownload, ACancelStopsTheDownloadAlsoInAStalledRead)
     EXPECT_FALSE (download ({}, &cancelled).wasOk());
     EXPECT_FALSE (partial().exists());
 
+    KRD_SKIP_UNDER_WINE (wineIgnoresCancel);
     backend->clear();
     serve (TestReply().withFile (installer).stallingAfter (100000));
     UpdateCancel cancel;

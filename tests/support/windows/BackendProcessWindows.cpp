@@ -1,5 +1,6 @@
 #include "tests/support/BackendProcess.h"
 
+#include "tests/support/HostTool.h"
 #include "tests/support/UniqueTemporaryFolder.h"
 
 // winsock2.h first: windows.h would otherwise bring the old winsock.h.
@@ -11,23 +12,8 @@ namespace krd::test
 
 namespace
 {
-    // Wine's own calls between its drive letters and the host's paths.
-    using PathConversion = char* (CDECL*) (const wchar_t*);
+    // Wine's own call from the host's paths to its drive letters.
     using DosPathConversion = wchar_t* (CDECL*) (const char*);
-
-    juce::String unixPathOf (const juce::File& file)
-    {
-        auto convert = reinterpret_cast<PathConversion> (
-            reinterpret_cast<void*> (GetProcAddress (GetModuleHandleW (L"kernel32.dll"), "wine_get_unix_file_name")));
-
-        if (convert == nullptr)
-            return {};
-
-        auto* path = convert (file.getFullPathName().toWideCharPointer());
-        juce::String result { juce::CharPointer_UTF8 (path) };
-        HeapFree (GetProcessHeap(), 0, path);
-        return result;
-    }
 
     juce::File windowsFileOf (const juce::String& unixPath)
     {
@@ -81,8 +67,8 @@ BackendProcess::~BackendProcess()
 juce::var BackendProcess::start (const juce::File& serverScript, const juce::File& workFolder, int timeoutMs)
 {
     auto readyFile = workFolder.getChildFile ("ready.json");
-    auto script = unixPathOf (serverScript), folder = unixPathOf (workFolder), ready = unixPathOf (readyFile);
-    auto caFolder = unixPathOf (sharedCaFolder());
+    auto script = hostPathOf (serverScript), folder = hostPathOf (workFolder), ready = hostPathOf (readyFile);
+    auto caFolder = hostPathOf (sharedCaFolder());
 
     if (script.isEmpty() || folder.isEmpty() || ready.isEmpty() || caFolder.isEmpty())
         return {};
@@ -146,7 +132,7 @@ juce::File BackendProcess::fileNamed (const juce::String& serverPath) const
 
 juce::String BackendProcess::serverPathOf (const juce::File& file) const
 {
-    return unixPathOf (file);
+    return hostPathOf (file);
 }
 
 } // namespace krd::test
