@@ -27,12 +27,14 @@ add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/hel
 set(KRD_WINDOWS_TEST_DIRS
     services/guards services/common services/catalogue services/detection
     app/look app/library app/club app/shell app/render plus/catalogue plus/relay
-    app/window services/download services/update)
+    app/window services/backend services/download services/update)
 foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
     file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
 endforeach()
 # The relay over Winsock; curl and GStreamer, which read through it in the Linux build, are not here.
 list(FILTER KRD_TEST_SOURCES_plus/relay EXCLUDE REGEX "/RelayToolsTests\\.cpp$")
+# The demo backend is started the way scripts/start.sh starts it, a host tool of the Linux build.
+list(FILTER KRD_TEST_SOURCES_services/backend EXCLUDE REGEX "/DemoBackendTests\\.cpp$")
 # A full disk is made with a file size limit, which only the Linux build can set.
 list(FILTER KRD_TEST_SOURCES_services/download EXCLUDE REGEX "/SaveStreamWriteFailureTest\\.cpp$")
 list(APPEND KRD_WINDOWS_TEST_DIRS platform/windows)

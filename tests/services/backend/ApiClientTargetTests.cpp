@@ -1,5 +1,6 @@
 #include "tests/services/backend/ApiClientFixture.h"
 #include "tests/support/SilentListener.h"
+#include "tests/support/WineLimits.h"
 
 namespace krd::test
 {
@@ -77,6 +78,8 @@ TEST_F (ApiClientTest, CancelledClientSendsNothing)
 
 TEST_F (ApiClientTest, UntrustedCertificateIsRefused)
 {
+    KRD_SKIP_UNDER_WINE ("Wine's chain engine reads the root store once per process, so its backends share one CA");
+
     const TestBackend otherBackend; // now only its CA is trusted
     ASSERT_TRUE (otherBackend.isRunning());
 

@@ -1,4 +1,5 @@
 #include "tests/services/backend/ApiClientFixture.h"
+#include "tests/support/WineLimits.h"
 
 #include <chrono>
 #include <future>
@@ -31,6 +32,8 @@ constexpr auto didNotHang = std::chrono::seconds (60);
 // run at once, so the test waits the limit only once.
 TEST_F (ApiClientTest, StalledExchangesEndAndTheirThreadsAreJoined)
 {
+    KRD_SKIP_UNDER_WINE (wineIgnoresCancel);
+
     signIn();
     const auto storedBefore = storedSession();
     backend->script ("/club/prices", TestReply().silent (90));
@@ -79,6 +82,8 @@ TEST_F (ApiClientTest, StalledExchangesEndAndTheirThreadsAreJoined)
 
 TEST_F (ApiClientTest, CancelAbortsTheRequestInFlightAndEveryLaterOne)
 {
+    KRD_SKIP_UNDER_WINE (wineIgnoresCancel);
+
     backend->script ("/club", TestReply().silent (90));
 
     std::packaged_task<ApiResponse()> pending ([this] { return client->request ("GET", "/club", {}); });
