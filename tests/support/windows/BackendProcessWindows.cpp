@@ -2,6 +2,7 @@
 
 #include "tests/support/HostTool.h"
 #include "tests/support/UniqueTemporaryFolder.h"
+#include "tests/support/windows/HostStart.h"
 
 // winsock2.h first: windows.h would otherwise bring the old winsock.h.
 #include <winsock2.h>
@@ -73,21 +74,9 @@ juce::var BackendProcess::start (const juce::File& serverScript, const juce::Fil
     if (script.isEmpty() || folder.isEmpty() || ready.isEmpty() || caFolder.isEmpty())
         return {};
 
-    auto commandLine = "start.exe /unix " + juce::String (KRD_HOST_PYTHON).quoted() + " -S " + script.quoted()
-                     + " --workdir " + folder.quoted() + " --ready-file " + ready.quoted() + " --ca-folder " + caFolder.quoted() + " --lifeline";
-
-    STARTUPINFOW startup {};
-    startup.cb = sizeof (startup);
-    PROCESS_INFORMATION started {};
-    juce::HeapBlock<wchar_t> writable (commandLine.length() + 1, true);
-    commandLine.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (writable.get()),
-                             (size_t) (commandLine.length() + 1) * sizeof (wchar_t));
-
-    if (! CreateProcessW (nullptr, writable, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
+    if (! startOnHost ({ KRD_HOST_PYTHON, "-S", script, "--workdir", folder, "--ready-file", ready,
+                         "--ca-folder", caFolder, "--lifeline" }))
         return {};
-
-    CloseHandle (started.hThread);
-    CloseHandle (started.hProcess);
 
     // The server writes the file in one step (a rename) once it listens.
     auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

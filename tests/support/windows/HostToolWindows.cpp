@@ -1,6 +1,7 @@
 #include "tests/support/HostTool.h"
 
 #include "tests/support/UniqueTemporaryFolder.h"
+#include "tests/support/windows/HostStart.h"
 
 #include <windows.h>
 
@@ -11,30 +12,6 @@ namespace
 {
     // Wine's own call from its drive letters to the host's paths.
     using PathConversion = char* (CDECL*) (const wchar_t*);
-
-    // One argument as the command-line parser of start.exe reads it back: in double quotes,
-    // with the quotes inside escaped.
-    juce::String quotedArgument (const juce::String& argument)
-    {
-        return "\"" + argument.replace ("\"", "\\\"") + "\"";
-    }
-
-    bool startHidden (const juce::String& commandLine)
-    {
-        STARTUPINFOW startup {};
-        startup.cb = sizeof (startup);
-        PROCESS_INFORMATION started {};
-        juce::HeapBlock<wchar_t> writable (commandLine.length() + 1, true);
-        commandLine.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (writable.get()),
-                                 (size_t) (commandLine.length() + 1) * sizeof (wchar_t));
-
-        if (! CreateProcessW (nullptr, writable, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
-            return false;
-
-        CloseHandle (started.hThread);
-        CloseHandle (started.hProcess);
-        return true;
-    }
 }
 
 juce::String hostPathOf (const juce::File& file)
@@ -62,14 +39,12 @@ juce::String runHostPython (const juce::File& script, const juce::StringArray& a
     const auto outputPath = hostPathOf (output), scriptPath = hostPathOf (script);
     juce::String result;
 
-    auto commandLine = juce::String ("start.exe /unix /bin/sh -c ")
-                     + quotedArgument ("out=$1; shift; if \"$@\" > \"$out.part\"; then mv \"$out.part\" \"$out\"; else touch \"$out.failed\"; fi")
-                     + " sh " + quotedArgument (outputPath) + " " + quotedArgument (KRD_HOST_PYTHON) + " " + quotedArgument (scriptPath);
+    juce::StringArray command { "/bin/sh", "-c",
+                                "out=$1; shift; if \"$@\" > \"$out.part\"; then mv \"$out.part\" \"$out\"; else touch \"$out.failed\"; fi",
+                                "sh", outputPath, KRD_HOST_PYTHON, scriptPath };
+    command.addArray (arguments);
 
-    for (auto& argument : arguments)
-        commandLine << " " << quotedArgument (argument);
-
-    if (outputPath.isNotEmpty() && scriptPath.isNotEmpty() && startHidden (commandLine))
+    if (outputPath.isNotEmpty() && scriptPath.isNotEmpty() && startOnHost (command))
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
