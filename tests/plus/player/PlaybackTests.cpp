@@ -62,8 +62,9 @@ TEST_F (PlaybackTest, PlaysSeeksPausesAndEndsTheClipThroughTheRelay)
     ASSERT_TRUE (waitFor ([&] { return probe->timeLabel().getText().endsWith (" / 0:03"); })) << probe->timeLabel().getText();
     EXPECT_EQ (probe->playButton().getButtonText(), "Pausa");
 
+    // A loaded machine may deliver the click later than one pump.
     click (probe->playButton());
-    EXPECT_FALSE (video.isPlaying());
+    ASSERT_TRUE (waitFor ([&] { return ! video.isPlaying(); }));
     const auto pausedAt = video.getCurrentTime();
     pumpMessages (300);
     EXPECT_NEAR (video.getCurrentTime(), pausedAt, 0.05);
@@ -77,9 +78,12 @@ TEST_F (PlaybackTest, PlaysSeeksPausesAndEndsTheClipThroughTheRelay)
     ASSERT_TRUE (waitFor ([&] { return ! video.isPlaying(); }));
     EXPECT_NEAR (video.getCurrentTime(), 3.0, 0.1);
 
-    // Play at the end starts again from the beginning.
-    click (probe->playButton());
-    ASSERT_TRUE (waitFor ([&] { return video.isPlaying() && video.getCurrentTime() < 1.0; })) << video.getCurrentTime();
+    // Play at the end starts again from the beginning. The time is read as the click returns: a
+    // loaded machine can keep the message loop away for longer than the clip's first second.
+    probe->playButton().onClick();
+    EXPECT_TRUE (video.isPlaying());
+    EXPECT_LT (video.getCurrentTime(), 1.0);
+    EXPECT_TRUE (waitFor ([&] { return ! video.isPlaying(); })) << "the clip did not play to its end again";
 }
 
 TEST_F (PlaybackTest, ARefusedRenewalShowsItsTextAndRetryRecovers)
