@@ -3,10 +3,10 @@
 namespace krd
 {
 
-bool isValidHttpMethod (const juce::String& method)
+bool isHttpToken (const juce::String& text)
 {
-    return method.isNotEmpty()
-        && method.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&'*+-.^_`|~");
+    return text.isNotEmpty()
+        && text.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&'*+-.^_`|~");
 }
 
 } // namespace krd

@@ -63,10 +63,10 @@ public:
     virtual void cancel() = 0;
 };
 
-/** True when the method can go into the request line as it is: a non-empty HTTP token. A
-    stream whose method is not one sends nothing, and its connect() fails.
+/** True for a non-empty HTTP token, as a method or a header name must be. A stream whose method
+    is not one sends nothing, and its connect() fails.
 */
-bool isValidHttpMethod (const juce::String& method);
+bool isHttpToken (const juce::String& text);
 
 /** Creates the platform's stream for a request; nothing is sent before connect(). */
 std::shared_ptr<HttpStream> createHttpStream (HttpRequest request);

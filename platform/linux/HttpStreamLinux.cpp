@@ -171,7 +171,7 @@ namespace
             auto* handle = easy.get();
             auto timeoutMs = std::max (1, request.connectionTimeoutMs);
 
-            auto ok = isValidHttpMethod (request.command)
+            auto ok = isHttpToken (request.command)
                    && curl_easy_setopt (handle, CURLOPT_URL, request.url.toRawUTF8()) == CURLE_OK
                    && curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
 

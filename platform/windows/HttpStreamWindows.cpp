@@ -33,7 +33,7 @@ namespace
         juce::StringPairArray headers;
 
         for (int i = 0; i < raw.size(); ++i)
-            if (isValidHttpMethod (raw.getAllKeys()[i]))
+            if (isHttpToken (raw.getAllKeys()[i]))
                 headers.set (raw.getAllKeys()[i], raw.getAllValues()[i]);
 
         return headers;
@@ -61,7 +61,7 @@ namespace
             if (! started)
             {
                 started = true;
-                connected = isValidHttpMethod (method) && ! cancelled && stream->connect (nullptr) && ! cancelled;
+                connected = isHttpToken (method) && ! cancelled && stream->connect (nullptr) && ! cancelled;
 
                 if (connected)
                 {
