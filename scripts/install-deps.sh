@@ -20,6 +20,9 @@ packages=(
   # and the standard clients that read through the media relay (curl; GStreamer's souphttpsrc,
   # which is in plugins-good)
   googletest libgtest-dev python3 openssl dbus dbus-x11 gnome-keyring xvfb xauth fonts-liberation curl
+  # both libsoup versions that souphttpsrc may load on a user's machine (2.4 comes with JUCE's
+  # dependencies), so that the ThreadSanitizer run plays through each
+  libsoup-3.0-0 libsoup2.4-1
   # a syntax check of the sources for 64-bit Windows
   g++-mingw-w64-x86-64-posix
   # the sanitizer builds (GCC's runtimes) and the fuzz targets: clang with libFuzzer and its
