@@ -40,6 +40,12 @@ public:
     /** Case-insensitive; empty when absent. Repeated headers are joined with ",". */
     virtual juce::String getResponseHeader (const juce::String& name) const = 0;
 
+    /** Case-insensitive: the whole value of each header line of that name, in the order received;
+        empty when absent. The framework's WinINet stream hands repeated headers over joined with
+        ",", so there they come as one value.
+    */
+    virtual juce::StringArray getResponseHeaderValues (const juce::String& name) const = 0;
+
     /** Every header of the reply, with case-insensitive keys. */
     virtual juce::StringPairArray getResponseHeaders() const = 0;
 

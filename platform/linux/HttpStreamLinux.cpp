@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace krd
@@ -90,11 +91,27 @@ namespace
 
         juce::String getResponseHeader (const juce::String& name) const override
         {
-            return headers[name];
+            return getResponseHeaderValues (name).joinIntoString (",");
+        }
+
+        juce::StringArray getResponseHeaderValues (const juce::String& name) const override
+        {
+            juce::StringArray values;
+
+            for (auto& [lineName, value] : headerLines)
+                if (lineName.equalsIgnoreCase (name))
+                    values.add (value);
+
+            return values;
         }
 
         juce::StringPairArray getResponseHeaders() const override
         {
+            juce::StringPairArray headers;
+
+            for (auto& [name, value] : headerLines)
+                headers.set (name, headers.containsKey (name) ? headers[name] + "," + value : value);
+
             return headers;
         }
 
@@ -304,7 +321,7 @@ namespace
             {
                 // A new reply: after an interim 1xx, only the final one counts.
                 statusCode = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
-                headers.clear();
+                headerLines.clear();
                 return;
             }
 
@@ -317,11 +334,8 @@ namespace
             auto name = line.upToFirstOccurrenceOf (":", false, false).trim();
             auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
 
-            if (name.isEmpty())
-                return;
-
-            auto earlier = headers.getValue (name, {});
-            headers.set (name, headers.containsKey (name) ? earlier + "," + value : value);
+            if (name.isNotEmpty())
+                headerLines.emplace_back (name, value);
         }
 
         size_t bufferedBytes() const
@@ -364,7 +378,7 @@ namespace
         bool started = false, headersComplete = false, finished = false, paused = false;
 
         int statusCode = 0;
-        juce::StringPairArray headers;
+        std::vector<std::pair<juce::String, juce::String>> headerLines; // as received, repeated names apart
         juce::int64 totalLength = -1;
 
         std::vector<char> buffer;

@@ -79,6 +79,12 @@ namespace
         juce::StringPairArray getResponseHeaders() const override               { return headers; }
         juce::int64 getTotalLength() const override                             { return totalLength; }
 
+        // Repeated headers reach us already joined: no comma can be told from a separator.
+        juce::StringArray getResponseHeaderValues (const juce::String& name) const override
+        {
+            return headers.containsKey (name) ? juce::StringArray { headers[name] } : juce::StringArray();
+        }
+
         int read (void* destination, int maxBytes) override
         {
             if (maxBytes <= 0)

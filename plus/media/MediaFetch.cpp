@@ -47,10 +47,10 @@ namespace
         return request;
     }
 
-    // Repeated headers reach us joined by commas; the first one counts.
+    // The first header line of that name counts, with its whole value.
     juce::String firstHeader (const HttpStream& stream, const juce::String& name)
     {
-        return stream.getResponseHeader (name).upToFirstOccurrenceOf (",", false, false);
+        return stream.getResponseHeaderValues (name)[0];
     }
 
     bool isExpectedReply (const HttpStream& stream, const MediaAccess& access,

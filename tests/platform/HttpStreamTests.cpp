@@ -190,6 +190,23 @@ TEST_F (HttpStreamTest, KeepsEveryResponseHeader)
     EXPECT_EQ (untyped->getResponseHeader ("Content-Type"), "");
 }
 
+TEST_F (HttpStreamTest, KeepsEachHeaderLineWhole)
+{
+    backend.script ("/library", TestReply().withJson (juce::var())
+                                           .withHeader ("X-List", "a, b")
+                                           .withHeader ("Set-Cookie", "a=1")
+                                           .withHeader ("set-cookie", "b=2"));
+
+    auto stream = connected ("/library");
+    EXPECT_EQ (stream->getResponseHeaderValues ("x-list").joinIntoString ("|"), "a, b");
+    EXPECT_TRUE (stream->getResponseHeaderValues ("Location").isEmpty());
+
+    if (isRunningUnderWine())
+        GTEST_SKIP() << "the framework's WinINet stream joins repeated headers before we see them";
+
+    EXPECT_EQ (stream->getResponseHeaderValues ("SET-COOKIE").joinIntoString ("|"), "a=1|b=2");
+}
+
 TEST_F (HttpStreamTest, AMethodThatIsNoTokenIsNotSent)
 {
     HttpRequest request;

@@ -16,6 +16,7 @@ public:
     bool connect() override                                             { return true; }
     int getStatusCode() const override                                  { return 200; }
     juce::String getResponseHeader (const juce::String&) const override { return {}; }
+    juce::StringArray getResponseHeaderValues (const juce::String&) const override { return {}; }
     juce::StringPairArray getResponseHeaders() const override           { return {}; }
     juce::int64 getTotalLength() const override                         { return -1; }
     int read (void*, int) override                                      { return 0; }
