@@ -1,6 +1,6 @@
 #include "tests/plus/relay/RelayClient.h"
 
-#include <chrono>
+#include <algorithm>
 
 namespace krd::test
 {
@@ -22,6 +22,7 @@ juce::String RelayReply::header (const juce::String& name) const
 RelayClient::RelayClient (int port)
 {
     socket.connect ("127.0.0.1", port, 5000);
+    connectedAt = Clock::now();
 }
 
 bool RelayClient::isConnected() const
@@ -46,18 +47,16 @@ bool RelayClient::send (const std::string& bytes)
     return true;
 }
 
-std::string RelayClient::read (size_t limit)
+bool RelayClient::receiveUntil (Clock::time_point giveUpAt, size_t limit, std::string& received)
 {
-    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::minutes (1);
-    std::string received;
     char block[65536];
 
-    while (received.size() < limit && std::chrono::steady_clock::now() < giveUpAt)
+    while (received.size() < limit && Clock::now() < giveUpAt)
     {
         const auto ready = socket.waitUntilReady (true, 100);
 
         if (ready < 0)
-            break;
+            return true;
 
         if (ready == 0)
             continue;
@@ -66,12 +65,35 @@ std::string RelayClient::read (size_t limit)
         const auto count = socket.read (block, wanted, false);
 
         if (count <= 0)
-            break;
+            return true; // an orderly close or a reset: the relay ended it either way
 
         received.append (block, (size_t) count);
     }
 
+    return false;
+}
+
+std::string RelayClient::read (size_t limit, std::chrono::milliseconds timeLimit)
+{
+    std::string received;
+    closed = receiveUntil (Clock::now() + timeLimit, limit, received);
     return received;
+}
+
+std::chrono::milliseconds RelayClient::trickle (const std::string& bytes, std::chrono::milliseconds interval)
+{
+    std::string ignored;
+    closed = false;
+
+    for (size_t i = 0; i < bytes.size() && ! closed; ++i)
+        closed = ! send (bytes.substr (i, 1)) || receiveUntil (Clock::now() + interval, std::numeric_limits<size_t>::max(), ignored);
+
+    return std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - connectedAt);
+}
+
+bool RelayClient::closedByRelay() const
+{
+    return closed;
 }
 
 void RelayClient::close()
@@ -101,14 +123,16 @@ RelayReply parseReply (std::string raw)
     return reply;
 }
 
-RelayReply exchangeWithRelay (int port, const std::string& request)
+RelayReply exchangeWithRelay (int port, const std::string& request, std::chrono::milliseconds timeLimit)
 {
     RelayClient client (port);
 
     if (! client.isConnected() || ! client.send (request))
         return {};
 
-    return parseReply (client.read());
+    auto reply = parseReply (client.read (std::numeric_limits<size_t>::max(), timeLimit));
+    reply.closedByRelay = client.closedByRelay();
+    return reply;
 }
 
 } // namespace krd::test

@@ -21,11 +21,19 @@ using RelayConnectionTest = RelayFixture;
 
 TEST_F (RelayConnectionTest, SlowHeadsGetNoReply)
 {
-    RelayClient silent (port), unfinished (port);
+    RelayClient silent (port), unfinished (port), trickling (port);
     ASSERT_TRUE (unfinished.send ("GET " + path + " HTTP/1.1\r\n" + hostLine()));
 
+    // The 5 s count from the connection's start: a byte a second does not keep it open.
+    const auto closedAfter = trickling.trickle (request().substr (0, 8), std::chrono::seconds (1));
+    EXPECT_TRUE (trickling.closedByRelay()) << "still open " << closedAfter.count() << " ms after connecting";
+    EXPECT_GT (closedAfter.count(), 4500);
+    EXPECT_LT (closedAfter.count(), 6500);
+
     EXPECT_EQ (silent.read(), "");
+    EXPECT_TRUE (silent.closedByRelay());
     EXPECT_EQ (unfinished.read(), "");
+    EXPECT_TRUE (unfinished.closedByRelay());
 }
 
 TEST_F (RelayConnectionTest, HeadArrivingInPiecesIsServedOnceItsBlankLineCame)
@@ -68,7 +76,9 @@ TEST_F (RelayConnectionTest, FifthConnectionIsClosedWhileFourAreServed)
 
     ASSERT_TRUE (video->waitForHeldReads (4));
 
-    EXPECT_EQ (exchangeWithRelay (port, request()).raw, "");
+    const auto fifth = exchangeWithRelay (port, request(), std::chrono::seconds (2));
+    EXPECT_TRUE (fifth.closedByRelay) << "the relay left the fifth connection open";
+    EXPECT_EQ (fifth.raw, "");
 
     video->releaseReads();
 
