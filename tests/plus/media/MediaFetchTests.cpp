@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace krd::test
 {
 namespace
@@ -279,6 +281,25 @@ TEST_F (MediaFetch, SpeaksSpanishWhenAsked)
     const auto chunk = fetchMediaRange (backend->baseUrl(), scriptedGrant(), 0, 9, true);
 
     EXPECT_EQ (chunk.error, juce::String::fromUTF8 ("El servidor no permite avanzar por el vídeo. Comprueba HTTP Range en el hosting."));
+}
+
+TEST_F (MediaFetch, ABodyThatKeepsTricklingEndsAtTheTimeLimit)
+{
+    // 1 MiB at 30 kB/s takes 35 s, far above the rate that the stall bound ends.
+    auto grant = scriptedGrant();
+    grant.size = 2000000;
+    backend->script ("/club/plus/media", TestReply().withStatus (206).withBodySize (1048576).withContentType ("video/mp4")
+                                                    .withHeader ("Content-Range", "bytes 0-1048575/2000000")
+                                                    .tricklingAt (30000));
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto chunk = fetchMediaRange (backend->baseUrl(), grant, 0, 1048575, false);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ (chunk.error, unreachable);
+    EXPECT_TRUE (chunk.data.empty());
+    EXPECT_GT (seconds, 19.0);
+    EXPECT_LT (seconds, 30.0);
 }
 
 TEST_F (MediaFetch, AServerThatIsGoneIsAConnectionFailure)
