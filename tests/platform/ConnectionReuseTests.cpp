@@ -1,4 +1,5 @@
 #include "platform/HttpStream.h"
+#include "tests/platform/StreamDeadline.h"
 #include "tests/support/ScopedVariable.h"
 #include "tests/support/TestBackend.h"
 #include "tests/support/UniqueTemporaryFolder.h"
@@ -295,7 +296,8 @@ TEST_F (ConnectionReuseTest, TheStallBoundHoldsOnAReusedConnection)
     auto reused = lastConnection();
 
     auto stalled = stream ("/stalled", {}, 1000);
-    auto outcome = finish (*stalled);
+    Outcome outcome;
+    endsWithin (stalled, std::chrono::seconds (10), [&] { outcome = finish (*stalled); });
     EXPECT_EQ (lastConnection(), reused);
     EXPECT_EQ (outcome.body.length(), 100);
     EXPECT_TRUE (outcome.error);

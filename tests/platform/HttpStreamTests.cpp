@@ -1,4 +1,5 @@
 #include "platform/HttpStream.h"
+#include "tests/platform/StreamDeadline.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/TestBackend.h"
 #include "tests/support/WineLimits.h"
@@ -505,14 +506,14 @@ TEST_F (HttpStreamTest, TheTimeoutBoundsAStall)
         request.url = url;
         request.connectionTimeoutMs = timeoutMs;
         auto stream = createHttpStream (request);
-        EXPECT_LT (timeOf ([&] { EXPECT_FALSE (stream->connect()); }), bound);
+        endsWithin (stream, bound, [&] { EXPECT_FALSE (stream->connect()); });
         EXPECT_TRUE (stream->isError());
     }
 
     auto stalled = get ("/stalled", timeoutMs);
     ASSERT_TRUE (stalled->connect());
     Body body;
-    EXPECT_LT (timeOf ([&] { body = readAll (*stalled); }), bound);
+    endsWithin (stalled, bound, [&] { body = readAll (*stalled); });
     EXPECT_EQ (body.bytes.getSize(), 100u);
     EXPECT_EQ (body.lastRead, -1);
     EXPECT_TRUE (stalled->isError());
