@@ -1,5 +1,6 @@
 #include "app/club/ClubPage.h"
 
+#include "app/club/CalendarDate.h"
 #include "app/club/ClubAccess.h"
 #include "app/club/ClubCard.h"
 #include "app/club/ClubPlans.h"
@@ -19,9 +20,6 @@ namespace krd
 
 namespace
 {
-// The last second that a calendar date can show (31/12/9999); later ones are no date.
-constexpr juce::int64 lastDatedSecond = 253'402'300'799;
-
 // The membership texts of one build, all in the language it was started in.
 struct Texts
 {
@@ -42,10 +40,7 @@ void onClickRun (juce::Button& button, std::function<void()> action)
 juce::String paidThroughDate (const juce::var& club)
 {
     const auto seconds = paidThroughSeconds (club);
-    if (seconds < 1 || seconds > lastDatedSecond)
-        return {};
-
-    return juce::Time (seconds * 1000).formatted ("%d/%m/%Y");
+    return seconds >= 1 ? localCalendarDate (seconds) : juce::String();
 }
 
 const char* subscriptionStatusKey (const ClubPageState& page)

@@ -207,6 +207,31 @@ TEST_F (ClubRows, SubscriptionCardTellsTheStateAndItsDates)
     }
 }
 
+TEST_F (ClubRows, PaidPeriodsFarAheadStillShowTheirDate)
+{
+    // A membership for life comes as a far-future time; the local zone may move it to a neighbouring day.
+    const struct
+    {
+        const char* paidThrough;
+        juce::StringArray dates;
+    } cases[] = {
+        { "253402300799", { "31/12/9999", "01/01/10000" } },
+        { "253402300800", { "01/01/10000", "31/12/9999" } },
+        { "9223372036854775807", { "04/12/292277026596", "05/12/292277026596" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.paidThrough);
+        build (state (true, true, (juce::String (R"({"available": true, "state": "active", "paid_through": )") + c.paidThrough + "}")
+                                       .toRawUTF8()));
+
+        const auto detail = subscription().detail;
+        EXPECT_TRUE (detail.startsWith ("Periodo pagado hasta ")) << detail;
+        EXPECT_TRUE (c.dates.contains (detail.fromFirstOccurrenceOf ("hasta ", false, false))) << detail;
+    }
+}
+
 TEST_F (ClubRows, ManageButtonOpensTheAccountPageAndWaitsForATask)
 {
     auto page = state (true, false, "{}");
