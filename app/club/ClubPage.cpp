@@ -292,13 +292,15 @@ ClubRow pluginRow (const ProductInfo& entry, const std::vector<ProductRecord>& p
     return { std::move (card), clubRowHeight::plugin };
 }
 
+// Only names given as texts with something in them: anything else would show a stray separator.
 juce::StringArray exclusiveContentNames (const juce::var& club)
 {
     juce::StringArray names;
 
     if (const auto* content = club["exclusive_content"].getArray())
         for (const auto& item : *content)
-            names.add (item["name"].toString());
+            if (const auto& name = item["name"]; name.isString() && name.toString().trim().isNotEmpty())
+                names.add (name.toString().trim());
 
     return names;
 }

@@ -453,36 +453,45 @@ TEST_F (ClubRows, TeaserListsTheExclusiveContentOfAConfirmedPlusMembership)
                + content + "}";
     };
 
+    const auto noContent = juce::String ("Sin contenido PLUS confirmado por el servidor");
+
     const struct
     {
         const char* label;
         bool fresh;
+        bool busy;
         juce::String club;
         juce::String status;
         bool button;
     } cases[] = {
-        { "plus with content", true, plusWith (R"([{"name": "Masterclass"}, {"name": "Presets"}])"), utf8 ("Masterclass · Presets"), true },
-        { "plus without content", true, plusWith ("[]"), "Sin contenido PLUS confirmado por el servidor", true },
-        { "plus, content not a list", true, plusWith (R"({"name": "Masterclass"})"), "Sin contenido PLUS confirmado por el servidor", true },
-        { "plus, lapsed", false, plusWith (R"([{"name": "Masterclass"}])"), "Disponible solo con Club PLUS vigente", false },
-        { "plain Club", true, R"({"available": true, "state": "active", "plan": "club", "exclusive_content": [{"name": "Masterclass"}]})",
+        { "plus with content", true, false, plusWith (R"([{"name": "Masterclass"}, {"name": "Presets"}])"), utf8 ("Masterclass · Presets"), true },
+        { "plus without content", true, false, plusWith ("[]"), noContent, true },
+        { "plus, content not a list", true, false, plusWith (R"({"name": "Masterclass"})"), noContent, true },
+        { "plus, names empty or not texts", true, false,
+          plusWith (R"([{"name": ""}, {"name": "  "}, {"name": 7}, {"name": null}, {"name": {"es": "Masterclass"}}, {}, "Presets"])"),
+          noContent, true },
+        { "plus, empty names among others", true, false, plusWith (R"([{"name": ""}, {"name": "Masterclass"}, {"name": 7}, {"name": "Presets"}])"),
+          utf8 ("Masterclass · Presets"), true },
+        { "plus, while a task runs", true, true, plusWith (R"([{"name": "Masterclass"}])"), "Masterclass", true },
+        { "plus, lapsed", false, false, plusWith (R"([{"name": "Masterclass"}])"), "Disponible solo con Club PLUS vigente", false },
+        { "plain Club", true, false, R"({"available": true, "state": "active", "plan": "club", "exclusive_content": [{"name": "Masterclass"}]})",
           "Disponible solo con Club PLUS vigente", false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        build ({ 0, true, true, false, c.fresh, juce::JSON::parse (c.club) });
+        build ({ 0, true, true, c.busy, c.fresh, juce::JSON::parse (c.club) });
 
         EXPECT_EQ (teaser().title, "Contenido exclusivo PLUS");
         EXPECT_EQ (teaser().status, c.status);
         EXPECT_EQ (teaser().footnote, utf8 ("El precio informado no demuestra una suscripción activa."));
         EXPECT_EQ (teaser().actionButton.isVisible(), c.button);
+        EXPECT_EQ (teaser().actionButton.isEnabled(), ! c.busy);
     }
 
     build ({ 0, true, true, false, true, juce::JSON::parse (plusWith ("[]")) });
     EXPECT_EQ (teaser().actionButton.getButtonText(), "ABRIR BIBLIOTECA");
-    EXPECT_TRUE (teaser().actionButton.isEnabled());
     teaser().actionButton.onClick();
     EXPECT_EQ (clicks.clubPlusOpened, 1);
 }
