@@ -13,17 +13,11 @@ namespace
 {
 using Result = MainComponent::Result;
 
-void fetchLibrary (ApiClient& client, Result& result)
-{
-    copyResponse (result, client.request ("GET", "/library", makeObject ({ { "platform", platformName() } })));
-    result.products = buildLibrary (replySucceeded (result) ? result.json : juce::var());
-}
-
 // Signed out there is nothing to ask the server: the catalogue alone, installations detected again.
 void fetchLibraryWhenSignedIn (ApiClient& client, Result& result)
 {
     if (client.getToken().isNotEmpty())
-        fetchLibrary (client, result);
+        copyResponse (result, fetchLibrary (client, result));
     else
         result.products = buildLibrary ({});
 }
@@ -36,7 +30,7 @@ void adoptSignInReply (ApiClient& client, Result& result)
 
     if (adopted.wasOk())
     {
-        fetchLibrary (client, result);
+        copyResponse (result, fetchLibrary (client, result));
         return;
     }
 
@@ -51,6 +45,14 @@ Result finished (ApiClient& client, Result result)
     return result;
 }
 } // namespace
+
+ApiResponse fetchLibrary (ApiClient& client, Result& result)
+{
+    auto response = client.request ("GET", "/library", makeObject ({ { "platform", platformName() } }));
+    result.libraryFailed = ! replySucceeded (response);
+    result.products = buildLibrary (result.libraryFailed ? juce::var() : response.json);
+    return response;
+}
 
 Result startupTask (ApiClient& client)
 {

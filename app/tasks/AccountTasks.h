@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/MainComponent.h"
+#include "services/backend/ApiResponse.h"
 
 namespace krd
 {
@@ -10,6 +11,11 @@ class ApiClient;
 // The account workers of the task runner. Each runs on the backend pool with the shared client and
 // the strings it was given, and reports through its record: the last response, the library and
 // whether the client holds a session when it ends.
+
+// The library step of a task: asks the server for the account's library and puts the products
+// built from its reply into the record, or the catalogue alone with libraryFailed set when the
+// request failed. The response is handed back for the task to copy or not.
+ApiResponse fetchLibrary (ApiClient& client, MainComponent::Result& result);
 
 // Restores the stored session (dropping one that is invalid or expired) and builds the library.
 MainComponent::Result startupTask (ApiClient& client);

@@ -40,6 +40,7 @@ public:
         juce::var json;                       // its reply object
         juce::String error;                   // its error text; empty on success
         std::vector<ProductRecord> products;  // the new library; empty keeps the current one
+        bool libraryFailed = false;           // the library request failed: products hold the catalogue alone
         bool signedIn = false;                // the client holds a token when the worker ends
         bool leaveFreePage = false;
         juce::String message;                 // status text; shown instead of error
@@ -82,6 +83,7 @@ private:
     static void runTaskJob (SafePointer<MainComponent> owner, ApiClient& client, const TaskWorker& worker);
     void applyTaskResult (Result result);
     void forgetPlusList();
+    void adoptLibrary (Result& result);
     void adoptSessionOutcome (const Result& result);
     void startFollowUps (bool newSignIn, bool clubResult, bool plusResult);
 
@@ -224,5 +226,6 @@ private:
 // last request made; that reply succeeded when its status is 2xx and it has no error text.
 void copyResponse (MainComponent::Result& result, ApiResponse&& response);
 bool replySucceeded (const MainComponent::Result& result);
+bool replySucceeded (const ApiResponse& response);
 
 } // namespace krd

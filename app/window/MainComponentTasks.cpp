@@ -47,9 +47,14 @@ void copyResponse (MainComponent::Result& result, ApiResponse&& response)
     result.error = std::move (response.error);
 }
 
+bool replySucceeded (const ApiResponse& response)
+{
+    return response.status >= 200 && response.status <= 299 && response.error.isEmpty();
+}
+
 bool replySucceeded (const MainComponent::Result& result)
 {
-    return result.httpStatus >= 200 && result.httpStatus <= 299 && result.error.isEmpty();
+    return replySucceeded (ApiResponse { result.httpStatus, {}, result.error });
 }
 
 void MainComponent::runBackendTask (juce::String statusText, TaskWorker worker)
@@ -102,8 +107,7 @@ void MainComponent::applyTaskResult (Result result)
 
     adoptSessionOutcome (result);
 
-    if (! result.products.empty())
-        products = std::move (result.products);
+    adoptLibrary (result);
 
     if (result.leaveFreePage)
         showFree = false;
@@ -135,6 +139,26 @@ void MainComponent::forgetPlusList()
     requestedThumbnails.clear();
     thumbnailLru.clear();
     ++plusGeneration;
+}
+
+void MainComponent::adoptLibrary (Result& result)
+{
+    if (result.products.empty())
+        return;
+
+    // A library that could not be fetched while the session goes on says nothing about what the
+    // account owns: the cards keep what they knew, with the installations found now.
+    if (result.libraryFailed && result.signedIn && ! products.empty())
+    {
+        for (auto& record : products)
+            for (auto& detected : result.products)
+                if (detected.info.slug == record.info.slug)
+                    record.installed = std::move (detected.installed);
+
+        return;
+    }
+
+    products = std::move (result.products);
 }
 
 void MainComponent::adoptSessionOutcome (const Result& result)
