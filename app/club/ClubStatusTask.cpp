@@ -1,9 +1,8 @@
 #include "app/club/ClubStatusTask.h"
 
 #include "app/club/ClubTexts.h"
-#include "app/library/LibraryModel.h"
+#include "app/tasks/AccountTasks.h"
 #include "services/backend/ApiClient.h"
-#include "services/backend/RequestBody.h"
 
 namespace krd
 {
@@ -20,20 +19,17 @@ MainComponent::Result clubStatusTask (int languageIndex, ApiClient& client)
     if (clubAnswered)
         result.club = result.json;
 
-    const auto clubError = result.error;
-
-    // The library comes along for the versions the membership's plug-ins are offered in; without it
-    // the catalogue and the installations found here still fill the page.
-    if (signedInAtStart)
-    {
-        copyResponse (result, client.request ("GET", "/library", makeObject ({ { "platform", platformName() } }), false));
-        result.products = buildLibrary (replySucceeded (result) ? result.json : juce::var());
-    }
+    // The library comes along for the versions the membership's plug-ins are offered in; the record
+    // keeps the membership's reply. Without the library the page still has the catalogue and the
+    // installations found here.
+    const auto library = signedInAtStart ? fetchLibrary (client, result) : ApiResponse();
 
     result.signedIn = client.getToken().isNotEmpty();
 
     if (! clubAnswered)
-        result.message = clubError;
+        result.message = result.error;
+    else if (signedInAtStart && ! result.signedIn)
+        result.message = library.error;  // the library request ended the session
     else if (signedInAtStart)
         result.message = clubText (languageIndex, (bool) result.club["available"] ? "consulted" : "unavailable");
 

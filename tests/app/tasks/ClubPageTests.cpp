@@ -1,4 +1,5 @@
 #include "app/club/ClubAccess.h"
+#include "app/club/ClubStatusTask.h"
 #include "platform/MonotonicClock.h"
 #include "tests/app/tasks/ClubPageFixture.h"
 
@@ -271,6 +272,56 @@ TEST_F (ClubPage, FailedLibraryLeavesTheAvailableVersionsOut)
     EXPECT_EQ (plugin ("Kalbrin Pro").status, "Instalada 1.0.50");
     EXPECT_EQ (plugin ("Kalbrin Pro").badge, utf8 ("VERSIÓN DISPONIBLE SIN CONSULTAR"));
     EXPECT_TRUE (plugin ("Kalbrin Pro").detail.isEmpty()) << "included all the same";
+}
+
+TEST_F (ClubPage, RefusedSessionOnEitherRequestSignsOutAndSaysSo)
+{
+    for (const auto* refusedPath : { "/club", "/library" })
+    {
+        SCOPED_TRACE (refusedPath);
+        chooseMembership ("active");
+        signIn();
+        backend.script (refusedPath, TestReply().withStatus (401).withMessage (utf8 ("Sesión caducada.")).once());
+
+        openClub();
+
+        EXPECT_FALSE (probe.signedIn());
+        EXPECT_EQ (status(), utf8 ("Sesión caducada."));
+        EXPECT_EQ (subscription().status, utf8 ("Inicia sesión para consultar Club"));
+        EXPECT_FALSE (teaser().actionButton.isVisible());
+    }
+}
+
+TEST_F (ClubPage, MembershipRecordKeepsTheMembershipReplyWhateverTheLibrarySays)
+{
+    const struct
+    {
+        int libraryStatus;
+        bool signedIn;
+        const char* message;
+    } cases[] = {
+        { 500, true, "Estado Club consultado en el servidor." },
+        { 401, false, "Sesión caducada." },
+    };
+
+    chooseMembership ("active");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.libraryStatus);
+        if (! probe.signedIn())
+            signIn();
+        backend.script ("/library", TestReply().withStatus (c.libraryStatus).withMessage (utf8 ("Sesión caducada.")).once());
+
+        const auto record = clubStatusTask (0, *probe.apiClient());
+
+        EXPECT_EQ (record.httpStatus, 200);
+        EXPECT_EQ (record.json["state"].toString(), "active");
+        EXPECT_TRUE (record.error.isEmpty());
+        EXPECT_EQ (record.club["state"].toString(), "active");
+        EXPECT_EQ (record.signedIn, c.signedIn);
+        EXPECT_EQ (record.message, utf8 (c.message));
+    }
 }
 
 TEST_F (ClubPage, TextsKeepTheLanguageTheCheckStartedIn)
