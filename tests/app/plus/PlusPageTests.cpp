@@ -1,3 +1,4 @@
+#include "app/club/ClubCard.h"
 #include "app/plus/VideoCard.h"
 #include "tests/plus/player/PlayerFixture.h"
 #include "tests/support/InstallationRoots.h"
@@ -141,6 +142,9 @@ TEST_F (PlusPageTest, ListsTheVideosByCategoryUnderTheHeader)
     categories.setSelectedId (3, juce::sendNotificationSync);
     const auto shown = shownVideoIds();
     EXPECT_EQ (shown.size(), 10);
+    const auto* headerCard = dynamic_cast<ClubCard*> (probe->cards().front().get());
+    ASSERT_NE (headerCard, nullptr);
+    EXPECT_EQ (headerCard->status, juce::String::fromUTF8 ("30 vídeos disponibles")) << "the header counts every category";
     for (const auto& id : shown)
         EXPECT_EQ (id.getLastCharacters (6).getIntValue() % 3, 1) << id;  // all 22 digits overflow an int
 
