@@ -95,6 +95,7 @@ private:
 
     // Library pages (MainComponentLibrary.cpp)
     void rebuildPage();
+    juce::String shownPage() const;
     std::vector<size_t> libraryPageOrder() const;
     std::unique_ptr<juce::Component> makeLibraryCard (size_t index, bool clubFresh);
 
@@ -202,6 +203,7 @@ private:
     PlusViewport viewport;
     juce::Component pageContent;
     std::vector<std::unique_ptr<juce::Component>> cards;
+    juce::String builtPage; // the page, with its PLUS category, the cards were last built for
     std::vector<ProductRecord> products;
     std::shared_ptr<ApiClient> apiClient;
     juce::ThreadPool backendPool { 1 };

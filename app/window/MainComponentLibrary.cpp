@@ -31,6 +31,13 @@ void MainComponent::rebuildPage()
 {
     cards.clear();
 
+    // Another page, or another category, starts at its top; the same page built again keeps its place.
+    if (auto page = shownPage(); page != builtPage)
+    {
+        builtPage = std::move (page);
+        viewport.setViewPosition (0, 0);
+    }
+
     if (showPlus)
     {
         buildPlusPage();
@@ -61,6 +68,17 @@ void MainComponent::rebuildPage()
     }
 
     pageContent.setSize (width, juce::jmax (viewport.getHeight(), y));
+}
+
+juce::String MainComponent::shownPage() const
+{
+    if (showPlus)
+        return "plus/" + (plusCategoryBox.getSelectedId() < 2 ? juce::String() : plusCategoryBox.getText());
+
+    if (showClub)
+        return "club";
+
+    return showFree ? "free" : "library";
 }
 
 std::vector<size_t> MainComponent::libraryPageOrder() const

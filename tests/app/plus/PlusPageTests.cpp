@@ -139,7 +139,9 @@ TEST_F (PlusPageTest, ListsTheVideosByCategoryUnderTheHeader)
     EXPECT_EQ (categories.getItemText (3), "Mezcla");
     EXPECT_EQ (categories.getItemText (4), "Sonido");
 
+    probe->viewport().setViewPosition (0, 204 * 5);
     categories.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (probe->viewport().getViewPositionY(), 0) << "another category starts at its top";
     const auto shown = shownVideoIds();
     EXPECT_EQ (shown.size(), 10);
     const auto* headerCard = dynamic_cast<ClubCard*> (probe->cards().front().get());
@@ -152,11 +154,13 @@ TEST_F (PlusPageTest, ListsTheVideosByCategoryUnderTheHeader)
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (second->getY(), 140 + 204);
 
-    // A reload keeps the category of the same name.
+    // A reload keeps the category of the same name, and the place on the page.
+    probe->viewport().setViewPosition (0, 204);
     click (probe->refreshButton());
     ASSERT_TRUE (waitFor ([this] { return ! probe->busy(); }));
     EXPECT_EQ (categories.getText(), "Master");
     EXPECT_EQ (shownVideoIds(), shown);
+    EXPECT_EQ (probe->viewport().getViewPositionY(), 204);
 
     saveRenderWhenAsked (window->createComponentSnapshot ({ 0, 0, 1160, 800 }), "club-plus-page-category");
 }
