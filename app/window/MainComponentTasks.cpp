@@ -151,9 +151,12 @@ void MainComponent::adoptLibrary (Result& result)
     if (result.libraryFailed && result.signedIn && ! products.empty())
     {
         for (auto& record : products)
-            for (auto& detected : result.products)
+            for (const auto& detected : result.products)
                 if (detected.info.slug == record.info.slug)
-                    record.installed = std::move (detected.installed);
+                {
+                    record.installed = detected.installed;
+                    break;
+                }
 
         return;
     }
