@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
          && (! krd::isAllowedUpdateUrl (result.url, false) || ! krd::isLowerHex64 (result.sha256)
              || result.sizeBytes < 1 || result.sizeBytes > krd::maxInstallerBytes
              || ! result.filename.endsWithIgnoreCase (".exe") || result.filename.containsAnyOf ("/\\:")
+             || result.filename.startsWithChar ('~') || ! result.url.upToFirstOccurrenceOf ("?", false, false).endsWith (result.filename)
              || ! krd::isValidUpdateVersion (result.version)))
         __builtin_trap();
 

@@ -116,9 +116,11 @@ namespace
         result.filename = windows["filename"].toString();
     }
 
+    // A leading "~" would make the folder's child a home folder path.
     bool isAcceptableFileName (const juce::String& name)
     {
         return name.isNotEmpty()
+            && ! name.startsWithChar ('~')
             && ! name.contains ("..")
             && ! name.containsAnyOf ("/\\:")
             && name.endsWithIgnoreCase (".exe");

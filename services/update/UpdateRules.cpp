@@ -23,24 +23,6 @@ namespace
         return true;
     }
 
-    juce::String authorityOfUrl (const juce::String& url)
-    {
-        if (! url.contains ("://"))
-            return {};
-
-        return url.fromFirstOccurrenceOf ("://", false, false)
-                  .upToFirstOccurrenceOf ("/", false, false)
-                  .upToFirstOccurrenceOf ("?", false, false);
-    }
-
-    // Without user and port; empty when the URL names no host.
-    juce::String hostNameOfUrl (const juce::String& url)
-    {
-        return authorityOfUrl (url).fromLastOccurrenceOf ("@", false, false)
-                                   .upToFirstOccurrenceOf (":", false, false)
-                                   .toLowerCase();
-    }
-
     // A build setting may carry a port ("127.0.0.1:8443"); hosts are compared without it.
     juce::String hostNameOfSetting (const juce::String& setting)
     {
@@ -66,17 +48,24 @@ namespace
 
 juce::String pathOfUrl (const juce::String& url)
 {
-    return url.fromFirstOccurrenceOf ("://", false, false)
-              .fromFirstOccurrenceOf ("/", false, false)
-              .upToFirstOccurrenceOf ("?", false, false);
+    return isPrintableAscii (url) ? juce::URL (url).getSubPath (false) : juce::String();
 }
 
 bool isAllowedUpdateUrl (const juce::String& url, bool allowLocal)
 {
-    if (! isPrintableAscii (url) || url.containsAnyOf ("#@") || ! juce::URL (url).isWellFormed())
+    if (! isPrintableAscii (url) || url.containsAnyOf ("#@"))
         return false;
 
-    const auto host = hostNameOfUrl (url);
+    const juce::URL parsed (url);
+
+    if (! parsed.isWellFormed())
+        return false;
+
+    // The URL parser skips extra slashes before the host; an HTTP layer may read them otherwise.
+    if (url.fromFirstOccurrenceOf ("://", false, false).startsWithChar ('/'))
+        return false;
+
+    const auto host = parsed.getDomain().toLowerCase();
 
     if (host.isEmpty())
         return false;

@@ -9,8 +9,8 @@ namespace krd
 
 /** The address rule of the update channel: HTTPS to one of the maker's two hosts (exactly, in
     lower case, the port aside). With `allowLocal`, "localhost" and "127.0.0.1" are accepted as
-    well, over HTTPS or plain HTTP. Texts holding "#", "@", blanks or control characters are
-    refused.
+    well, over HTTPS or plain HTTP. Texts holding "#", "@", blanks or control characters, and
+    texts with more than two slashes before the host, are refused.
 */
 bool isAllowedUpdateUrl (const juce::String& url, bool allowLocal);
 
@@ -26,7 +26,7 @@ bool isValidUpdateVersion (const juce::String& text);
 // Both valid and `candidate` greater, group by group as numbers (a missing group counts as 0).
 bool isNewerUpdateVersion (const juce::String& candidate, const juce::String& current);
 
-// The part of a URL after its host, without the leading "/" and without any query.
+// The path of the parsed URL, after its host, without the leading "/" and without any query.
 juce::String pathOfUrl (const juce::String& url);
 
 } // namespace krd

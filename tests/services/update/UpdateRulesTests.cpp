@@ -34,6 +34,10 @@ TEST (UpdateUrlRule, AcceptsOnlyTheMakerHostsOverHttpsAndLoopbackWhenAllowed)
         { "http://" + shop + "/stable.json", false, false },
         { "ftp://" + shop + "/stable.json", false, false },
         { "https:///stable.json", false, false },
+        { "https:///" + shop + "/stable.json", false, false },
+        { "https:////" + site + "/downloads/KRDSetup.exe", false, false },
+        { "https:///127.0.0.1/stable.json", true, false },
+        { "https://" + shop + "?/stable.json", false, true },
         { "https://127.0.0.1/stable.json", false, false },
         { "http://localhost/stable.json", false, false },
         { "https://127.0.0.1:4443/stable.json", true, true },
@@ -47,6 +51,20 @@ TEST (UpdateUrlRule, AcceptsOnlyTheMakerHostsOverHttpsAndLoopbackWhenAllowed)
 
     for (auto& c : cases)
         EXPECT_EQ (isAllowedUpdateUrl (c.url, c.allowLocal), c.allowed) << c.url << " allowLocal " << c.allowLocal;
+}
+
+TEST (UpdateUrlPath, IsThePathOfTheParsedUrlWithoutQuery)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "https://www.tolvak.example/downloads/KRDSetup.exe", "downloads/KRDSetup.exe" },
+        { "https://www.tolvak.example:8443/KRDSetup.exe?from=mail", "KRDSetup.exe" },
+        { "https://www.tolvak.example?/KRDSetup.exe", "" },
+        { "https://www.tolvak.example/?/KRDSetup.exe", "" },
+        { "https://www.tolvak.example", "" },
+    };
+
+    for (auto& [url, path] : cases)
+        EXPECT_EQ (pathOfUrl (url), path) << url;
 }
 
 TEST (UpdateVersionRule, MatchesTheWholeTextOnly)
