@@ -88,6 +88,46 @@ namespace
         return juce::Result::ok();
     }
 
+    bool hasSignedSize (const UpdateInfo& info, const juce::File& file)
+    {
+        return file.existsAsFile() && file.getSize() == info.sizeBytes;
+    }
+
+    // The size and the SHA-256 digest of what `input` reads, against the release.
+    juce::Result verifyInstallerBytes (const UpdateInfo& info, juce::InputStream& input, bool opened)
+    {
+        if (! opened)
+            return failure ("No se pudo leer el instalador.");
+
+        if (input.getTotalLength() != info.sizeBytes)
+            return failure ("El instalador no tiene el tamaño firmado.");
+
+        crypto_hash_sha256_state state;
+        crypto_hash_sha256_init (&state);
+        std::vector<unsigned char> block ((size_t) hashBlockSize);
+
+        while (! input.isExhausted())
+        {
+            const auto count = input.read (block.data(), hashBlockSize);
+
+            if (count < 1)
+                return failure ("Lectura del instalador incompleta.");
+
+            crypto_hash_sha256_update (&state, block.data(), (unsigned long long) count);
+        }
+
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256_final (&state, digest);
+
+        char hex[hexDigestLength + 1];
+        sodium_bin2hex (hex, sizeof (hex), digest, sizeof (digest));
+
+        if (! isLowerHex64 (info.sha256) || sodium_memcmp (hex, info.sha256.toRawUTF8(), hexDigestLength) != 0)
+            return failure ("El SHA-256 del instalador no coincide con el manifiesto firmado.");
+
+        return juce::Result::ok();
+    }
+
     juce::Result fetchInstaller (const UpdateInfo& info, const juce::File& target, const juce::File& partial,
                                  const std::function<void (double)>& progress, UpdateCancel* cancel)
     {
@@ -145,38 +185,11 @@ juce::Result downloadUpdate (const UpdateInfo& info, const juce::File& target,
 
 juce::Result verifyInstallerFile (const UpdateInfo& info, const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() != info.sizeBytes)
+    if (! hasSignedSize (info, file))
         return failure ("El instalador no tiene el tamaño firmado.");
 
     juce::FileInputStream input (file);
-
-    if (! input.openedOk())
-        return failure ("No se pudo leer el instalador.");
-
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init (&state);
-    std::vector<unsigned char> block ((size_t) hashBlockSize);
-
-    while (! input.isExhausted())
-    {
-        const auto count = input.read (block.data(), hashBlockSize);
-
-        if (count < 1)
-            return failure ("Lectura del instalador incompleta.");
-
-        crypto_hash_sha256_update (&state, block.data(), (unsigned long long) count);
-    }
-
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final (&state, digest);
-
-    char hex[hexDigestLength + 1];
-    sodium_bin2hex (hex, sizeof (hex), digest, sizeof (digest));
-
-    if (! isLowerHex64 (info.sha256) || sodium_memcmp (hex, info.sha256.toRawUTF8(), hexDigestLength) != 0)
-        return failure ("El SHA-256 del instalador no coincide con el manifiesto firmado.");
-
-    return juce::Result::ok();
+    return verifyInstallerBytes (info, input, input.openedOk());
 }
 
 juce::Result launchVerifiedInstaller (const UpdateInfo& info, const juce::File& file)
@@ -184,12 +197,17 @@ juce::Result launchVerifiedInstaller (const UpdateInfo& info, const juce::File& 
     if (sodium_init() < 0)
         return failure ("No se pudo iniciar la verificación criptográfica.");
 
-    const auto verified = verifyInstallerFile (info, file);
+    if (! hasSignedSize (info, file))
+        return failure ("El instalador no tiene el tamaño firmado.");
+
+    // The bytes hashed are the bytes started: the file stays held from the first read to the start.
+    ElevatedStart installer (file);
+    const auto verified = verifyInstallerBytes (info, installer, installer.openedOk());
 
     if (verified.failed())
         return verified;
 
-    if (! startElevated (file))
+    if (! installer.start())
         return failure ("Windows no pudo abrir el instalador con autorización.");
 
     return juce::Result::ok();

@@ -23,7 +23,8 @@ juce::Result downloadUpdate (const UpdateInfo& info,
 // The size and the SHA-256 digest of `file` against the release.
 juce::Result verifyInstallerFile (const UpdateInfo& info, const juce::File& file);
 
-// Verifies `file` once more, right before starting it with elevation and without arguments.
+// Verifies `file` once more, holding it from the first byte hashed until it has been started
+// with elevation and without arguments.
 juce::Result launchVerifiedInstaller (const UpdateInfo& info, const juce::File& file);
 
 } // namespace krd

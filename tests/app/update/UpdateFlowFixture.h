@@ -61,12 +61,12 @@ protected:
         return "https://127.0.0.1:" + juce::String (backend.port()) + channelPath + name;
     }
 
-    // A stand-in installer that notes beside itself that it ran.
+    // A stand-in installer that notes in the update folder that it ran.
     juce::File makeInstaller (const juce::String& name, int paddingBytes = 0) const
     {
         const auto file = folder.getChildFile ("published").getChildFile (name);
         file.getParentDirectory().createDirectory();
-        file.replaceWithText ("#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran\"\n# "
+        file.replaceWithText ("#!/bin/sh\necho ran > '" + updateFolder().getChildFile ("ran").getFullPathName() + "'\n# "
                                   + juce::String::repeatedString ("x", paddingBytes) + "\n",
                               false, false, "\n");
         return file;

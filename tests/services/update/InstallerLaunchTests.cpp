@@ -4,34 +4,75 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <initializer_list>
+#include <thread>
+
 namespace krd::test
 {
 namespace
 {
 
-// A stand-in installer: it notes, beside itself, that it ran and with how many arguments.
-const char* const recordingInstaller = "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/ran\"\n";
+std::filesystem::path pathOf (const juce::File& file)
+{
+    return std::filesystem::u8path (file.getFullPathName().toStdString());
+}
 
 class InstallerLaunch : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        installer.replaceWithText (recordingInstaller, false, false, "\n");
-        release = TestUpdateChannel::releaseOf ("0.2.6", "https://127.0.0.1/" + installer.getFileName(), installer);
+        installer.replaceWithText (standIn ("ran"), false, false, "\n");
+        release = releaseOf (installer);
     }
 
     void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File marker() const { return folder.getChildFile ("ran"); }
+    /** A stand-in installer: it notes in the test's folder, under its marker name, that it ran
+        and with how many arguments. Stand-ins with markers of one length have one size.
+    */
+    juce::String standIn (const char* markerName) const
+    {
+        return "#!/bin/sh\necho \"$#\" > '" + marker (markerName).getFullPathName() + "'\n";
+    }
+
+    static UpdateInfo releaseOf (const juce::File& file)
+    {
+        return TestUpdateChannel::releaseOf ("0.2.6", "https://127.0.0.1/" + file.getFileName(), file);
+    }
+
+    juce::File marker (const char* name) const { return folder.getChildFile (name); }
 
     // The installer is not waited for: its note appears some time after the launch returned.
-    bool ranWithinBound() const
+    bool ranWithinBound (const char* markerName) const
     {
-        for (int round = 0; round < 500 && marker().loadFileAsString().isEmpty(); ++round)
+        for (int round = 0; round < 500 && marker (markerName).loadFileAsString().isEmpty(); ++round)
             juce::Thread::sleep (10);
 
-        return marker().loadFileAsString().isNotEmpty();
+        return marker (markerName).loadFileAsString().isNotEmpty();
+    }
+
+    /** Whether a stand-in noted one of these markers. A stand-in launched now is waited for
+        first, and as long again: one launched earlier has surely written its note by then.
+    */
+    bool anyRan (std::initializer_list<const char*> markerNames) const
+    {
+        const auto later = folder.getChildFile ("elsewhere").getChildFile ("KRDSoftwareCenter-0.2.6.exe");
+        later.getParentDirectory().createDirectory();
+        later.replaceWithText (standIn ("later"), false, false, "\n");
+
+        const auto launched = juce::Time::getMillisecondCounter();
+        EXPECT_TRUE (launchVerifiedInstaller (releaseOf (later), later).wasOk());
+        EXPECT_TRUE (ranWithinBound ("later"));
+        juce::Thread::sleep ((int) (juce::Time::getMillisecondCounter() - launched) + 50);
+
+        for (auto* name : markerNames)
+            if (marker (name).exists())
+                return true;
+
+        return false;
     }
 
     juce::File folder { makeUniqueTemporaryFolder ("krd-update-launch-") };
@@ -44,17 +85,16 @@ TEST_F (InstallerLaunch, AVerifiedInstallerIsStartedWithoutArguments)
     const auto result = launchVerifiedInstaller (release, installer);
 
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-    ASSERT_TRUE (ranWithinBound());
-    EXPECT_EQ (marker().loadFileAsString().trim(), "0");
+    ASSERT_TRUE (ranWithinBound ("ran"));
+    EXPECT_EQ (marker ("ran").loadFileAsString().trim(), "0");
 }
 
 TEST_F (InstallerLaunch, AFileChangedSinceTheDownloadIsNotStarted)
 {
     struct Case { const char* name; juce::String content; const char* error; };
-    const juce::String sameSize = juce::String (recordingInstaller).replace ("ran", "RAN");
     const Case cases[] = {
-        { "same size, other bytes", sameSize, "El SHA-256 del instalador no coincide con el manifiesto firmado." },
-        { "longer", juce::String (recordingInstaller) + "# more\n", "El instalador no tiene el tamaño firmado." },
+        { "same size, other bytes", standIn ("RAN"), "El SHA-256 del instalador no coincide con el manifiesto firmado." },
+        { "longer", standIn ("ran") + "# more\n", "El instalador no tiene el tamaño firmado." },
         { "empty", "", "El instalador no tiene el tamaño firmado." },
     };
 
@@ -68,16 +108,53 @@ TEST_F (InstallerLaunch, AFileChangedSinceTheDownloadIsNotStarted)
     EXPECT_EQ (launchVerifiedInstaller (release, installer).getErrorMessage(),
                juce::String::fromUTF8 ("El instalador no tiene el tamaño firmado."));
 
-    EXPECT_FALSE (marker().exists());
+    EXPECT_FALSE (anyRan ({ "ran", "RAN" }));
+}
+
+TEST_F (InstallerLaunch, AFileSwappedDuringTheLaunchNeverRuns)
+{
+    // Another program of the user's keeps exchanging the installer for one of the same size.
+    const auto verified = folder.getChildFile ("verified");
+    const auto impostor = folder.getChildFile ("impostor");
+    ASSERT_TRUE (installer.copyFileTo (verified));
+    ASSERT_TRUE (impostor.replaceWithText (standIn ("bad"), false, false, "\n"));
+    ASSERT_EQ (impostor.getSize(), verified.getSize());
+    verified.setExecutePermission (true);
+    impostor.setExecutePermission (true);
+
+    std::atomic<bool> swapping { true };
+    std::thread swapper ([&]
+    {
+        const auto next = pathOf (folder.getChildFile ("next"));
+
+        for (auto impostorNext = true; swapping; impostorNext = ! impostorNext)
+        {
+            // Refused while the launch holds the file, where the platform can hold it.
+            std::error_code ignored;
+            std::filesystem::copy_file (pathOf (impostorNext ? impostor : verified), next,
+                                        std::filesystem::copy_options::overwrite_existing, ignored);
+            std::filesystem::rename (next, pathOf (installer), ignored);
+        }
+    });
+
+    auto reportedVerified = 0;
+
+    for (int launch = 0; launch < 400; ++launch)
+        if (launchVerifiedInstaller (release, installer).wasOk())
+            ++reportedVerified;
+
+    swapping = false;
+    swapper.join();
+
+    EXPECT_FALSE (anyRan ({ "bad" })) << reportedVerified << " launches reported verified";
 }
 
 TEST_F (InstallerLaunch, AFileTheSystemCannotStartGivesTheAuthorisationText)
 {
     // Verified bytes that are no program of this system: the start is refused.
     installer.replaceWithText ("MZ not a program here");
-    const auto notAProgram = TestUpdateChannel::releaseOf ("0.2.6", release.url, installer);
 
-    EXPECT_EQ (launchVerifiedInstaller (notAProgram, installer).getErrorMessage(),
+    EXPECT_EQ (launchVerifiedInstaller (releaseOf (installer), installer).getErrorMessage(),
                juce::String::fromUTF8 ("Windows no pudo abrir el instalador con autorización."));
 }
 
