@@ -1,9 +1,61 @@
 #include "tests/app/update/UpdateFlowFixture.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace krd::test
 {
 namespace
 {
+
+struct ShownProgress
+{
+    int percent;
+    double fraction;
+};
+
+/** Notes the percent and the bar the panel shows after every message the window handles while
+    its download runs: it posts itself again each time it runs, so it also runs between progress
+    calls that arrive one after the other.
+*/
+class ProgressWatch : public std::enable_shared_from_this<ProgressWatch>
+{
+public:
+    ProgressWatch (MainComponent& watched, juce::String prefix) : component (&watched), noticePrefix (std::move (prefix)) {}
+
+    void start() { look(); }
+
+    std::vector<ShownProgress> shown;
+
+private:
+    void look()
+    {
+        auto* watched = component.getComponent();
+
+        if (watched == nullptr || ! MainComponentTestAccess (*watched).updateDownloadRunning())
+            return;
+
+        note (MainComponentTestAccess (*watched).settingsPanel());
+        juce::MessageManager::callAsync ([watch = shared_from_this()] { watch->look(); });
+    }
+
+    void note (const SettingsPanel& panel)
+    {
+        const auto number = panel.notice.fromFirstOccurrenceOf (noticePrefix, false, false).upToLastOccurrenceOf (" %", false, false);
+
+        if (! panel.notice.startsWith (noticePrefix) || ! panel.notice.endsWith (" %")
+            || number.isEmpty() || ! number.containsOnly ("0123456789"))
+            return;
+
+        const ShownProgress now { number.getIntValue(), panel.progress };
+
+        if (shown.empty() || shown.back().percent != now.percent || shown.back().fraction != now.fraction)
+            shown.push_back (now);
+    }
+
+    juce::Component::SafePointer<MainComponent> component;
+    juce::String noticePrefix;
+};
 
 class SelfUpdate : public UpdateFlow
 {
@@ -24,7 +76,12 @@ protected:
     // A window that knows of release 0.2.6, found by a check on request.
     void findRelease (MainComponentTestAccess& probe)
     {
-        publish ("0.2.6", installer);
+        findRelease (probe, installer);
+    }
+
+    void findRelease (MainComponentTestAccess& probe, const juce::File& published)
+    {
+        publish ("0.2.6", published);
         click (probe.gearButton());
         click (probe.settingsPanel().checkButton);
         ASSERT_TRUE (waitFor ([&] { return ! probe.updateCheckRunning(); }));
@@ -34,10 +91,9 @@ protected:
     juce::File downloaded() const { return updateFolder().getChildFile (installer.getFileName()); }
     juce::File marker() const { return updateFolder().getChildFile ("ran"); }
 
-    juce::String progressNotice (MainComponentTestAccess& probe, int percent)
+    juce::String progressPrefix (MainComponentTestAccess& probe)
     {
-        return text (probe, "Descargando versión ", "Downloading version ") + "0.2.6"
-             + juce::String::fromUTF8 (" · ") + juce::String (percent) + " %";
+        return text (probe, "Descargando versión ", "Downloading version ") + "0.2.6" + juce::String::fromUTF8 (" · ");
     }
 
     juce::File installer { makeInstaller ("KRDSoftwareCenter-0.2.6.exe", 400000) };
@@ -46,9 +102,11 @@ protected:
 
 TEST_F (SelfUpdate, DownloadsWithRisingPercentsStartsTheInstallerAndQuits)
 {
+    // Reads bring at most 64 KiB: each percent of 8 MiB takes several of them.
+    const auto large = makeInstaller ("KRDSoftwareCenter-0.2.6.exe", 8 << 20);
     MainComponent component (false);
     MainComponentTestAccess probe (component);
-    findRelease (probe);
+    findRelease (probe, large);
 
     probe.settingsPanel().downloadButton.onClick();
 
@@ -57,37 +115,34 @@ TEST_F (SelfUpdate, DownloadsWithRisingPercentsStartsTheInstallerAndQuits)
     EXPECT_TRUE (probe.settingsPanel().progressBar.isVisible());
     EXPECT_FALSE (probe.settingsPanel().checkButton.isEnabled());
 
-    std::vector<int> percents;
-    auto lastNotice = juce::String();
-    const auto noteProgress = [&]
-    {
-        if (probe.settingsPanel().notice != lastNotice)
-        {
-            lastNotice = probe.settingsPanel().notice;
-            for (int percent = 0; percent <= 100; ++percent)
-                if (lastNotice == progressNotice (probe, percent))
-                    percents.push_back (percent);
-        }
-    };
+    const auto watch = std::make_shared<ProgressWatch> (component, progressPrefix (probe));
+    watch->start();
 
     for (int round = 0; round < 20000 && probe.updateDownloadRunning(); ++round)
-    {
-        noteProgress();
         pumpMessages (1);
-    }
 
     ASSERT_FALSE (probe.updateDownloadRunning());
 
-    ASSERT_FALSE (percents.empty());
-    EXPECT_EQ (percents.front(), 0);
-    EXPECT_TRUE (std::adjacent_find (percents.begin(), percents.end(), std::greater_equal<int>()) == percents.end())
-        << "every percent above the one before";
+    // "0 %" with an empty bar first; then every call the window gets raises the percent.
+    const auto& shown = watch->shown;
+    ASSERT_FALSE (shown.empty());
+    EXPECT_EQ (shown.front().percent, 0);
+    EXPECT_EQ (shown.front().fraction, 0.0);
+
+    const auto notRising = std::adjacent_find (shown.begin(), shown.end(), [] (auto& before, auto& after)
+    {
+        return before.fraction > 0.0 && after.percent <= before.percent;
+    });
+
+    EXPECT_TRUE (notRising == shown.end())
+        << notRising->percent << " % shown with the bar at " << notRising->fraction << ", then "
+        << std::next (notRising)->percent << " % at " << std::next (notRising)->fraction;
 
     EXPECT_EQ (probe.settingsPanel().notice,
                text (probe, "Instalador verificado. Autoriza la instalación para completar y reiniciar.",
                      "Installer verified. Authorize installation to complete and restart."));
     EXPECT_TRUE (application->quitRequested);
-    EXPECT_TRUE (downloaded().hasIdenticalContentTo (installer));
+    EXPECT_TRUE (downloaded().hasIdenticalContentTo (large));
     EXPECT_TRUE (waitFor ([&] { return marker().existsAsFile(); })) << "the installer ran";
 }
 
