@@ -1,4 +1,5 @@
 #include "services/update/UpdateDownload.h"
+#include "tests/support/StandInProgram.h"
 #include "tests/support/TestUpdateChannel.h"
 #include "tests/support/UniqueTemporaryFolder.h"
 
@@ -24,19 +25,11 @@ class InstallerLaunch : public ::testing::Test
 protected:
     void SetUp() override
     {
-        installer.replaceWithText (standIn ("ran"), false, false, "\n");
+        installer.replaceWithText (standInProgram ("ran"), false, false, "\n");
         release = releaseOf (installer);
     }
 
     void TearDown() override { folder.deleteRecursively(); }
-
-    /** A stand-in installer: it notes in the test's folder, under its marker name, that it ran
-        and with how many arguments. Stand-ins with markers of one length have one size.
-    */
-    juce::String standIn (const char* markerName) const
-    {
-        return "#!/bin/sh\necho \"$#\" > '" + marker (markerName).getFullPathName() + "'\n";
-    }
 
     static UpdateInfo releaseOf (const juce::File& file)
     {
@@ -45,15 +38,6 @@ protected:
 
     juce::File marker (const char* name) const { return folder.getChildFile (name); }
 
-    // The installer is not waited for: its note appears some time after the launch returned.
-    bool ranWithinBound (const char* markerName) const
-    {
-        for (int round = 0; round < 500 && marker (markerName).loadFileAsString().isEmpty(); ++round)
-            juce::Thread::sleep (10);
-
-        return marker (markerName).loadFileAsString().isNotEmpty();
-    }
-
     /** Whether a stand-in noted one of these markers. A stand-in launched now is waited for
         first, and as long again: one launched earlier has surely written its note by then.
     */
@@ -61,11 +45,11 @@ protected:
     {
         const auto later = folder.getChildFile ("elsewhere").getChildFile ("KRDSoftwareCenter-0.2.6.exe");
         later.getParentDirectory().createDirectory();
-        later.replaceWithText (standIn ("later"), false, false, "\n");
+        later.replaceWithText (standInProgram ("later"), false, false, "\n");
 
         const auto launched = juce::Time::getMillisecondCounter();
         EXPECT_TRUE (launchVerifiedInstaller (releaseOf (later), later).wasOk());
-        EXPECT_TRUE (ranWithinBound ("later"));
+        EXPECT_TRUE (noteAppears (later.getSiblingFile ("later")));
         juce::Thread::sleep ((int) (juce::Time::getMillisecondCounter() - launched) + 50);
 
         for (auto* name : markerNames)
@@ -85,7 +69,7 @@ TEST_F (InstallerLaunch, AVerifiedInstallerIsStartedWithoutArguments)
     const auto result = launchVerifiedInstaller (release, installer);
 
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-    ASSERT_TRUE (ranWithinBound ("ran"));
+    ASSERT_TRUE (noteAppears (marker ("ran")));
     EXPECT_EQ (marker ("ran").loadFileAsString().trim(), "0");
 }
 
@@ -93,8 +77,8 @@ TEST_F (InstallerLaunch, AFileChangedSinceTheDownloadIsNotStarted)
 {
     struct Case { const char* name; juce::String content; const char* error; };
     const Case cases[] = {
-        { "same size, other bytes", standIn ("RAN"), "El SHA-256 del instalador no coincide con el manifiesto firmado." },
-        { "longer", standIn ("ran") + "# more\n", "El instalador no tiene el tamaño firmado." },
+        { "same size, other bytes", standInProgram ("RAN"), "El SHA-256 del instalador no coincide con el manifiesto firmado." },
+        { "longer", standInProgram ("ran") + "# more\n", "El instalador no tiene el tamaño firmado." },
         { "empty", "", "El instalador no tiene el tamaño firmado." },
     };
 
@@ -117,7 +101,7 @@ TEST_F (InstallerLaunch, AFileSwappedDuringTheLaunchNeverRuns)
     const auto verified = folder.getChildFile ("verified");
     const auto impostor = folder.getChildFile ("impostor");
     ASSERT_TRUE (installer.copyFileTo (verified));
-    ASSERT_TRUE (impostor.replaceWithText (standIn ("bad"), false, false, "\n"));
+    ASSERT_TRUE (impostor.replaceWithText (standInProgram ("bad"), false, false, "\n"));
     ASSERT_EQ (impostor.getSize(), verified.getSize());
     verified.setExecutePermission (true);
     impostor.setExecutePermission (true);
