@@ -141,6 +141,7 @@ namespace
     {
         const UnreadablePlan cases[] = {
             { "plan cut short", "replace\tKRD Lumbra.vst3\nen", false, true },
+            { "plan cut at a line end, a backup", "replace\tKRD Lumbra.vst3\n", true, false },
             { "no plan", nullptr, false, true },
             { "no plan, a backup", nullptr, true, false },
             { "plan naming a path elsewhere", "replace\t../KRD Lumbra.vst3\nend\n", true, false },

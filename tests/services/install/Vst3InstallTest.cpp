@@ -227,7 +227,8 @@ namespace
                               public testing::WithParamInterface<SwapFault> {};
 
     // Renames, in the order the bundles were found: 1 the first old bundle aside, 2 its new
-    // copy in, 3 the second old bundle aside, 4 its new copy in, then the restores.
+    // copy in, 3 the second old bundle aside, 4 its new copy in; after a failed 4th, 5 puts the
+    // second old bundle back, 6 moves the first new one out and 7 puts the first old one back.
     TEST_P (Vst3SwapFaultTest, PutsPreviousBundlesBack)
     {
         const juce::StringArray names { "Kalbrin Pro", "KalbrinPro" };
@@ -254,6 +255,12 @@ namespace
             ASSERT_EQ (backups.size(), 1);
             EXPECT_FALSE (sandbox.getVst3Folder().getChildFile (backups.getFirst().getFileNameWithoutExtension()).exists());
 
+            // A recovery whose own restore fails keeps it for the next one.
+            test::RenameFaults::arm ({ 1 });
+            recoverInterruptedVst3Installs (sandbox.getVst3Folder());
+            test::RenameFaults::disarm();
+            EXPECT_TRUE (backups.getFirst().isDirectory());
+
             recoverInterruptedVst3Installs (sandbox.getVst3Folder());
         }
 
@@ -266,7 +273,8 @@ namespace
     INSTANTIATE_TEST_SUITE_P (Faults, Vst3SwapFaultTest, testing::Values (
         SwapFault { { 3 }, "No se pudo sustituir el plugin. Cierra el DAW y reintenta.", false },
         SwapFault { { 4 }, "No se pudo instalar el plugin. Cierra el DAW y reintenta.", false },
-        SwapFault { { 4, 5 }, "No se pudo instalar el plugin. Cierra el DAW y reintenta.", true }));
+        SwapFault { { 4, 5 }, "No se pudo instalar el plugin. Cierra el DAW y reintenta.", true },
+        SwapFault { { 4, 7 }, "No se pudo instalar el plugin. Cierra el DAW y reintenta.", true }));
 
     struct LinkedPath
     {
