@@ -110,6 +110,27 @@ protected:
     }
 };
 
+// Makes a folder the working folder for as long as it lives, so that a relative path would
+// find what lies there.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder (const juce::File& folder)
+    {
+        EXPECT_TRUE (folder.setAsCurrentWorkingDirectory());
+    }
+
+    ~WorkingFolder()
+    {
+        previous.setAsCurrentWorkingDirectory();
+    }
+
+private:
+    const juce::File previous = juce::File::getCurrentWorkingDirectory();
+
+    JUCE_DECLARE_NON_COPYABLE (WorkingFolder)
+};
+
 struct RootCase
 {
     const char* what;
@@ -139,7 +160,14 @@ TEST_F (RootSelectionTest, SearchesTheRootsNamedByTheVariablesInOrder)
         { "relative paths name no root", { { "CommonProgramW6432", "Common64" }, { "ProgramW6432", "Programs64" },
                                            { "ProgramFiles", "Programs32" } },
           { "VST3  Local/Programs/Common/VST3/Synth.vst3", "APP  Local/Programs/Maker/Synth/Synth.exe" } },
+        { "relative LOCALAPPDATA names no root", { { "LOCALAPPDATA", "Local" } },
+          { "VST3  Common64/VST3/Synth.vst3", "APP  Programs64/Maker/Synth/Synth.exe",
+            "APP  Programs32/Maker/Synth/Synth.exe" } },
     };
+
+    // The relative values name folders of the tree, which a path taken against the working
+    // folder would find.
+    const WorkingFolder insideTheTree (roots.folder (""));
 
     for (const auto& c : cases)
     {
