@@ -49,6 +49,20 @@ std::function<bool()> cancelPredicate (ApiClient& client)
     return [&client] { return client.isCancelled(); };
 }
 
+// A failed attempt's package goes again, so that a retry downloads under the same name instead
+// of filling the disk beside it; unless the installer may still be running from it or the user
+// is sent to open it.
+juce::Result installDownloaded (const juce::File& package, const ProductInfo& info, InstallOutcome& outcome,
+                                ApiClient& client)
+{
+    auto installed = installPackage (package, info, outcome, cancelPredicate (client));
+
+    if (installed.failed() && ! outcome.packageStillNeeded)
+        package.deleteFile();
+
+    return installed;
+}
+
 // Earlier downloads are kept: a taken name becomes the next free numbered one.
 juce::File freeTarget (const juce::File& folder, const juce::String& fileName)
 {
@@ -115,7 +129,7 @@ void DownloadProductTask::run (ApiClient& client, MainComponent::Result& result)
 
     postInstallStage();
     InstallOutcome outcome;
-    if (! keepsGoing (installPackage (package, product.info, outcome, cancelPredicate (client)), result))
+    if (! keepsGoing (installDownloaded (package, product.info, outcome, client), result))
         return;
 
     const auto companion = product.info.slug == slugs::flagship ? installCompanion (client) : CompanionOutcome {};
@@ -225,7 +239,7 @@ DownloadProductTask::CompanionOutcome DownloadProductTask::installCompanion (Api
         return { step.getErrorMessage() };
 
     InstallOutcome outcome;
-    step = installPackage (package, effect->info, outcome, cancelPredicate (client));
+    step = installDownloaded (package, effect->info, outcome, client);
     if (step.failed())
         return { step.getErrorMessage() };
 

@@ -42,7 +42,10 @@ juce::Result runInstaller (const juce::File& installer,
         return juce::Result::fail ("Instalacion cancelada.");
 
     if (! installer.hasFileExtension ("msi") && ! isInnoSetupInstaller (installer))
+    {
+        outcome.packageStillNeeded = true;
         return juce::Result::fail ("Este EXE no admite la instalacion automatica de Inno Setup. Abre el paquete desde Descargas.");
+    }
 
     auto run = launchAndWait (buildInstallerCommand (installer), cancel, waitLimitMs);
     return judgeInstallerRun (run, getInstallerLogFile (installer), outcome);

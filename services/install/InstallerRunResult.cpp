@@ -36,8 +36,10 @@ juce::Result judgeInstallerRun (const ProcessWaitResult& run, const juce::File& 
         case Status::startFailed:
             return juce::Result::fail ("No se pudo iniciar la instalacion (Windows " + juce::String (run.systemError) + ").");
         case Status::stillRunning:
+            outcome.packageStillNeeded = true;
             return juce::Result::fail ("El instalador sigue ejecutandose en Windows. Espera a que termine antes de reintentar.");
         case Status::waitFailed:
+            outcome.packageStillNeeded = true;
             return juce::Result::fail ("No se pudo consultar el resultado del instalador.");
         case Status::exitCodeUnreadable:
             break;

@@ -134,7 +134,70 @@ TEST_F (DownloadTaskTest, CancelledClientStopsTheWaitForARunningInstaller)
     ASSERT_TRUE (started.exists());
     EXPECT_EQ (result.message, "El instalador sigue ejecutandose en Windows. Espera a que termine antes de reintentar.");
     EXPECT_TRUE (result.products.empty());
+    EXPECT_TRUE (sandbox.downloads().getChildFile ("Kalbrin Pro.msi").existsAsFile()) << "the installer runs from it";
 }
+
+struct FailedInstall
+{
+    const char* what;
+    const char* fileName;
+    const char* content;          // null: a ZIP of another product's bundle
+    const char* textStart;
+    bool packageKept;
+};
+
+void PrintTo (const FailedInstall& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class FailedInstallation : public DownloadTaskTest,
+                           public ::testing::WithParamInterface<FailedInstall>
+{
+};
+
+// On a full disk, a failed attempt's package left beside the retry's made every retry fail
+// again. Two attempts: a package that is no longer needed is gone after each.
+TEST_P (FailedInstallation, RemovesThePackageOfTheFailedAttemptUnlessTheUserNeedsIt)
+{
+    const auto& c = GetParam();
+    sandbox.useStandInMsiexec (1);
+    auto url = serveBundles ({ "Other Synth" }, "1.0.0");
+
+    if (c.content != nullptr)
+    {
+        const auto package = sandbox.packageFile (c.fileName);
+        package.replaceWithText (c.content);
+        url = sandbox.serve (package);
+    }
+
+    sandbox.backend.script ("/products/kalbrin_pro/downloads",
+                            TestReply().withJson (downloadsReply ({ packageEntry (c.fileName, url, "1.2.0") })));
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        download ("kalbrin_pro", false, false);
+        EXPECT_TRUE (status().startsWith (c.textStart)) << status();
+    }
+
+    const auto first = sandbox.downloads().getChildFile (c.fileName);
+    EXPECT_EQ (first.existsAsFile(), c.packageKept);
+    const auto retried = first.getSiblingFile (first.getFileNameWithoutExtension() + "2" + first.getFileExtension());
+    EXPECT_EQ (retried.existsAsFile(), c.packageKept);
+    EXPECT_TRUE (record ("kalbrin_pro").installed.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    DownloadTask, FailedInstallation,
+    ::testing::Values (
+        FailedInstall { "NotAZip", "Kalbrin Pro.zip", "not an archive", "El ZIP del instalador no es valido.", false },
+        FailedInstall { "ZipWithoutTheBundles", "Kalbrin Pro.zip", nullptr,
+                        "El ZIP no contiene todos los VST3 de este producto.", false },
+        FailedInstall { "InstallerFailed", "Kalbrin Pro.msi", "not really an MSI",
+                        "La instalacion no se ha completado (codigo 1).", false },
+        FailedInstall { "ExeToOpenByHand", "Kalbrin Pro.exe", "not an Inno Setup installer",
+                        "Este EXE no admite la instalacion automatica de Inno Setup.", true }),
+    [] (const ::testing::TestParamInfo<FailedInstall>& info) { return std::string (info.param.what); });
 
 // An installer that ends well without leaving anything detectable; the text follows the language
 // chosen when the download started. (Exit codes reach a Linux parent modulo 256, so the restart

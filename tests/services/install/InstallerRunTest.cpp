@@ -24,6 +24,7 @@ namespace
         int systemError;
         const char* text;       // empty: success
         bool rebootRequired;
+        bool packageStillNeeded = false;   // the installer may still be running from it
     };
 
     class InstallerRunJudgementTest : public testing::TestWithParam<RunCase> {};
@@ -41,6 +42,7 @@ namespace
         EXPECT_EQ (result.getErrorMessage(), juce::String (GetParam().text));
         EXPECT_EQ (result.wasOk(), juce::String (GetParam().text).isEmpty());
         EXPECT_EQ (outcome.rebootRequired, GetParam().rebootRequired);
+        EXPECT_EQ (outcome.packageStillNeeded, GetParam().packageStillNeeded);
     }
 
     INSTANTIATE_TEST_SUITE_P (Runs, InstallerRunJudgementTest, testing::Values (
@@ -51,8 +53,8 @@ namespace
         RunCase { Status::exited, -1073741819, 0, "La instalacion no se ha completado (codigo -1073741819). Cierra el DAW y reintenta. Registro: /downloads/KRD Lumbra-install.log", false },
         RunCase { Status::startRefused, 0, 1223, "Has cancelado el permiso de instalacion de Windows.", false },
         RunCase { Status::startFailed, 0, 2, "No se pudo iniciar la instalacion (Windows 2).", false },
-        RunCase { Status::stillRunning, 0, 0, "El instalador sigue ejecutandose en Windows. Espera a que termine antes de reintentar.", false },
-        RunCase { Status::waitFailed, 0, 0, "No se pudo consultar el resultado del instalador.", false },
+        RunCase { Status::stillRunning, 0, 0, "El instalador sigue ejecutandose en Windows. Espera a que termine antes de reintentar.", false, true },
+        RunCase { Status::waitFailed, 0, 0, "No se pudo consultar el resultado del instalador.", false, true },
         RunCase { Status::exitCodeUnreadable, 0, 0, "No se pudo comprobar el resultado de la instalacion.", false }));
 
     TEST (InstallerRunCommand, BuildsSilentCommands)
