@@ -3,8 +3,7 @@
 #include "app/library/LibraryModel.h"
 #include "services/backend/ApiClient.h"
 #include "services/backend/RequestBody.h"
-#include "services/detection/UserVst3Folder.h"
-#include "services/install/Vst3InstallRecovery.h"
+#include "services/install/InstallRecovery.h"
 
 namespace krd
 {
@@ -57,7 +56,7 @@ ApiResponse fetchLibrary (ApiClient& client, Result& result)
 Result startupTask (ApiClient& client)
 {
     // A plug-in installation killed halfway is finished before anything is detected.
-    recoverInterruptedVst3Installs (userVst3Folder());
+    recoverInterruptedInstalls();
 
     Result result;
     const auto loaded = client.loadSession (false);

@@ -23,4 +23,9 @@ juce::String makeRandomHexName (size_t byteCount)
     return juce::String (hex.data());
 }
 
+bool isRandomHexName (const juce::String& text, size_t byteCount)
+{
+    return (size_t) text.length() == byteCount * 2 && text.containsOnly ("0123456789abcdef");
+}
+
 } // namespace krd

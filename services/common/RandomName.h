@@ -11,4 +11,7 @@ namespace krd
 */
 juce::String makeRandomHexName (size_t byteCount = 16);
 
+// True for a text makeRandomHexName could have made, so that a name it was part of is known again.
+bool isRandomHexName (const juce::String& text, size_t byteCount = 16);
+
 } // namespace krd

@@ -16,9 +16,22 @@ namespace
     juce::Result abortedFailure()   { return failure ("Descarga cancelada o interrumpida. Reintenta la instalacion."); }
     juce::Result writeFailure()     { return failure ("No se pudo guardar el instalador. Comprueba el espacio libre y los permisos."); }
 
+    const juce::String partSuffix (".part");
+
     juce::File partFileFor (const juce::File& target)
     {
-        return target.getSiblingFile (target.getFileName() + "-" + makeRandomHexName() + ".part");
+        return target.getSiblingFile (target.getFileName() + "-" + makeRandomHexName() + partSuffix);
+    }
+
+    // The name of a package, a hyphen, the random digits and ".part".
+    bool isPartFileName (const juce::String& name)
+    {
+        if (! name.endsWith (partSuffix))
+            return false;
+
+        auto stem = name.dropLastCharacters (partSuffix.length());
+        auto digits = stem.fromLastOccurrenceOf ("-", false, false);
+        return stem.length() > digits.length() + 1 && isRandomHexName (digits);
     }
 
     // Reports at most one fraction per interval while the transfer runs.
@@ -162,6 +175,13 @@ juce::Result saveStreamToFile (juce::InputStream& stream,
         progress (1.0);
 
     return juce::Result::ok();
+}
+
+void removeUnfinishedDownloads (const juce::File& folder)
+{
+    for (auto& file : folder.findChildFiles (juce::File::findFiles, false, "*" + partSuffix))
+        if (isPartFileName (file.getFileName()) && ! file.isSymbolicLink())
+            file.deleteFile();
 }
 
 } // namespace krd

@@ -20,4 +20,9 @@ juce::Result saveStreamToFile (juce::InputStream& stream,
                                std::function<void (double)> progress,
                                std::function<bool()> shouldAbort);
 
+/** Deletes the ".part" files in `folder` that downloads killed before their end left behind,
+    known by their names. Only while no download into the folder runs.
+*/
+void removeUnfinishedDownloads (const juce::File& folder);
+
 } // namespace krd

@@ -40,7 +40,7 @@ namespace
     {
         if (isCancelled (cancel))
         {
-            extractFolder.deleteRecursively();
+            deleteExtraction (extractFolder);
             return juce::Result::fail (cancelledText);
         }
 
@@ -50,7 +50,7 @@ namespace
             return juce::Result::fail ("Windows no ha indicado la carpeta de instalacion del usuario.");
 
         auto result = installVst3Bundles (extractFolder, entry, vst3Folder);
-        extractFolder.deleteRecursively();
+        deleteExtraction (extractFolder);
         outcome.installed = result.wasOk();
         return result;
     }
@@ -83,6 +83,9 @@ juce::Result installPackage (const juce::File& package,
 
         if (candidates.isEmpty())
             return installExtractedBundles (extractFolder, entry, outcome, cancel);
+
+        // The user chooses among several installers; one runs from the folder and logs there.
+        handOverExtraction (extractFolder);
 
         if (candidates.size() > 1)
             return juce::Result::fail ("El ZIP contiene varios instaladores. Abre Descargas para seleccionar el correcto.");

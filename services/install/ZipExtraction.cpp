@@ -171,8 +171,49 @@ namespace
 
     juce::Result failAndDelete (const juce::File& folder, const juce::String& text)
     {
-        folder.deleteRecursively();
+        deleteExtraction (folder);
         return juce::Result::fail (text);
+    }
+
+    const juce::String extractionPrefix ("KRD-extracted-");
+    const juce::String markSuffix (".unfinished");
+
+    // While it exists beside the folder, nobody but this installation uses the folder: a start-up
+    // that finds it knows the installation was killed.
+    juce::File getMark (const juce::File& extractFolder)
+    {
+        return extractFolder.getSiblingFile (extractFolder.getFileName() + markSuffix);
+    }
+
+    bool isExtractionName (const juce::String& name)
+    {
+        return name.startsWith (extractionPrefix) && isRandomHexName (name.substring (extractionPrefix.length()));
+    }
+}
+
+void handOverExtraction (const juce::File& extractFolder)
+{
+    getMark (extractFolder).deleteFile();
+}
+
+bool deleteExtraction (const juce::File& extractFolder)
+{
+    return extractFolder.deleteRecursively() && getMark (extractFolder).deleteFile();
+}
+
+bool isExtractionFolder (const juce::File& folder)
+{
+    return isExtractionName (folder.getFileName());
+}
+
+void removeUnfinishedExtractions (const juce::File& folder)
+{
+    for (auto& mark : folder.findChildFiles (juce::File::findFiles, false, extractionPrefix + "*" + markSuffix))
+    {
+        auto extractFolder = mark.getSiblingFile (mark.getFileNameWithoutExtension());
+
+        if (isExtractionFolder (extractFolder) && ! mark.isSymbolicLink() && ! extractFolder.isSymbolicLink())
+            deleteExtraction (extractFolder);
     }
 }
 
@@ -186,9 +227,9 @@ juce::Result extractInstallerZip (const juce::File& zip, juce::File& extractFold
     if (checked.failed())
         return checked;
 
-    extractFolder = zip.getSiblingFile ("KRD-extracted-" + makeRandomHexName());
+    extractFolder = zip.getSiblingFile (extractionPrefix + makeRandomHexName());
 
-    if (extractFolder.createDirectory().failed())
+    if (getMark (extractFolder).create().failed() || extractFolder.createDirectory().failed())
         return failAndDelete (extractFolder, notExtractedText);
 
     switch (extractEntries (archive, directory, extractFolder))

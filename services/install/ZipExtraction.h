@@ -12,7 +12,22 @@ namespace krd
 
     `extractFolder` receives the folder used, also when the extraction fails after naming it;
     a failed or incomplete extraction deletes it again.
+
+    A mark beside the folder says it is still the installation's own, so that what a killed
+    installation leaves can be told from a folder an installer runs from or the user is sent to.
 */
 juce::Result extractInstallerZip (const juce::File& zip, juce::File& extractFolder);
+
+// The folder now belongs to the installer run from it, or to the user: it stays.
+void handOverExtraction (const juce::File& extractFolder);
+
+// Deletes an extraction folder and its mark.
+bool deleteExtraction (const juce::File& extractFolder);
+
+// True for a folder named as extractInstallerZip names them.
+bool isExtractionFolder (const juce::File& folder);
+
+// Deletes the extraction folders in `folder` that a killed installation left, by their marks.
+void removeUnfinishedExtractions (const juce::File& folder);
 
 } // namespace krd

@@ -1,3 +1,4 @@
+#include "services/install/InstallRecovery.h"
 #include "services/install/PackageInstaller.h"
 #include "tests/services/install/InstallSandbox.h"
 #include "tests/services/install/StandInInstaller.h"
@@ -149,7 +150,11 @@ namespace
                .addFile ("Setup/UNINS001.EXE", installerScript)
                .addFile ("Setup/KRD Ossaly Setup.exe", installerScript);
 
-        auto result = installPackage (writeZip (builder), lumbra, outcome, makeExtractedInstallersExecutable());
+        // The application killed while the installer runs: the next start leaves its folder.
+        auto makeExecutable = makeExtractedInstallersExecutable();
+        auto startUpMeanwhile = [&] { removeDownloadLeftovers (sandbox.downloads); return makeExecutable(); };
+
+        auto result = installPackage (writeZip (builder), lumbra, outcome, startUpMeanwhile);
 
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
         EXPECT_TRUE (outcome.installed);
@@ -196,6 +201,7 @@ namespace
 
         EXPECT_EQ (result.getErrorMessage(), "El ZIP contiene varios instaladores. Abre Descargas para seleccionar el correcto.");
         EXPECT_FALSE (outcome.installed);
+        removeDownloadLeftovers (sandbox.downloads);
         ASSERT_EQ (getExtractionFolders().size(), 1);
         EXPECT_TRUE (getExtractionFolders().getFirst().getChildFile ("Setup.msi").existsAsFile());
         EXPECT_FALSE (test::StandInInstaller::getRunRecord (getExtractionFolders().getFirst().getChildFile ("Setup x64.exe")).exists());

@@ -221,7 +221,7 @@ namespace
         auto result = extractInstallerZip (writeZip (builder), folder);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
         EXPECT_EQ (folder.getChildFile ("files/4095.txt").loadFileAsString(), "4095");
-        folder.deleteRecursively();
+        deleteExtraction (folder);
 
         builder.addFile ("one-too-many.txt", juce::String ("x"));
         EXPECT_EQ (extractInstallerZip (writeZip (builder), folder).getErrorMessage(), "El ZIP del instalador no es valido.");
