@@ -2,6 +2,9 @@
 
 #include "services/common/Failure.h"
 #include "services/common/RandomName.h"
+#include "services/download/ProgressThrottle.h"
+
+#include <optional>
 
 namespace krd
 {
@@ -11,7 +14,7 @@ namespace
     constexpr juce::int64 maxPackageSize = 8589934592LL;
     constexpr int readBlockSize = 65536;
     constexpr size_t fileBufferSize = 16384;
-    constexpr double progressIntervalMs = 100.0;
+    constexpr std::chrono::milliseconds progressInterval { 100 };
 
     juce::Result abortedFailure()   { return failure ("Descarga cancelada o interrumpida. Reintenta la instalacion."); }
     juce::Result writeFailure()     { return failure ("No se pudo guardar el instalador. Comprueba el espacio libre y los permisos."); }
@@ -34,45 +37,21 @@ namespace
         return stem.length() > digits.length() + 1 && isRandomHexName (digits);
     }
 
-    // Reports at most one fraction per interval while the transfer runs.
-    class ProgressThrottle
-    {
-    public:
-        ProgressThrottle (std::function<void (double)>& callbackToUse, juce::int64 expected)
-            : callback (callbackToUse), expectedSize (expected)
-        {
-        }
-
-        void bytesReceived (juce::int64 received)
-        {
-            if (! callback || expectedSize <= 0)
-                return;
-
-            auto now = juce::Time::getMillisecondCounterHiRes();
-
-            if (now - lastReportMs < progressIntervalMs)
-                return;
-
-            callback (juce::jlimit (0.0, 0.99, (double) received / (double) expectedSize));
-            lastReportMs = now;
-        }
-
-    private:
-        std::function<void (double)>& callback;
-        juce::int64 expectedSize;
-        double lastReportMs = juce::Time::getMillisecondCounterHiRes();
-    };
-
     bool abortRequested (const std::function<bool()>& shouldAbort)
     {
         return shouldAbort && shouldAbort();
     }
 
     juce::Result copyBody (juce::InputStream& stream, juce::int64 expectedSize, juce::FileOutputStream& out,
-                           std::function<void (double)>& progress, const std::function<bool()>& shouldAbort,
+                           const std::function<void (double)>& progress, const std::function<bool()>& shouldAbort,
                            juce::int64& received)
     {
-        ProgressThrottle throttle (progress, expectedSize);
+        // Fractions only while the size is known; the first and the last report are the caller's.
+        std::optional<ProgressThrottle> throttle;
+
+        if (progress && expectedSize > 0)
+            throttle.emplace (progress, progressInterval);
+
         juce::HeapBlock<char> block (readBlockSize);
 
         if (stream.isExhausted())
@@ -99,7 +78,8 @@ namespace
             if (! out.write (block.getData(), (size_t) count))
                 return writeFailure();
 
-            throttle.bytesReceived (received);
+            if (throttle)
+                throttle->report (juce::jlimit (0.0, 0.99, (double) received / (double) expectedSize));
 
             if (stream.isExhausted())
                 return juce::Result::ok();

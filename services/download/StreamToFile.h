@@ -12,7 +12,8 @@ namespace krd
 
     `expectedSize` is the announced length, or -1 when none was given. `progress` (may be
     empty) receives -1 or 0 at the start, fractions up to 0.99 at most every 100 ms while a size
-    is known, and 1.0 at the end. `shouldAbort` (may be empty) is polled before every read.
+    is known (the latest one also while the transfer stalls, from a thread of the download's
+    own), and 1.0 at the end. `shouldAbort` (may be empty) is polled before every read.
 */
 juce::Result saveStreamToFile (juce::InputStream& stream,
                                juce::int64 expectedSize,

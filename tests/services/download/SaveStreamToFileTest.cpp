@@ -1,6 +1,9 @@
 #include "services/download/StreamToFile.h"
 #include "tests/services/download/SaveStreamFixture.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace krd
 {
 namespace
@@ -140,16 +143,59 @@ TEST_F (SaveStreamToFileTest, TargetThatCannotBeReplacedStaysAsItWas)
     EXPECT_TRUE (folder.partFiles().isEmpty());
 }
 
-TEST_F (SaveStreamToFileTest, ProgressIsThrottledAndNeverReachesOneEarly)
+// Every report with the time it came.
+class TimedProgressTest : public SaveStreamToFileTest
 {
-    // Reads after a pause are reported; reads right after a report are held back.
-    ScriptedInputStream stream ({ { 100, 150 }, { 100 }, { 100 },
-                                  { 100, 150 }, { 100 }, { 100 },
-                                  { 400, 150 } });
+protected:
+    juce::Result saveTimed (juce::InputStream& stream, juce::int64 expectedSize)
+    {
+        return saveStreamToFile (stream, expectedSize, folder.target(), [this] (double value)
+        {
+            reports.push_back (value);
+            times.push_back (std::chrono::steady_clock::now());
+        }, {});
+    }
 
-    ASSERT_TRUE (save (stream, 1000).wasOk());
+    std::vector<std::chrono::steady_clock::time_point> times;
+};
 
-    EXPECT_EQ (reports, (std::vector<double> { 0.0, 0.1, 0.4, 0.99, 1.0 }));
+TEST_F (TimedProgressTest, ProgressIsThrottledAndNeverReachesOneEarly)
+{
+    // Three bursts of reads, each after a pause: the reads right after a report are held back,
+    // and the last of each burst is shown before the next one comes.
+    ScriptedInputStream stream ({ { 100, 400 }, { 100 }, { 100 },
+                                  { 100, 400 }, { 100 }, { 100 },
+                                  { 400, 400 } });
+
+    ASSERT_TRUE (saveTimed (stream, 1000).wasOk());
+
+    ASSERT_GE (reports.size(), 4u);
+    EXPECT_EQ (reports.front(), 0.0);
+    EXPECT_EQ (reports.back(), 1.0);
+
+    for (size_t i = 1; i + 1 < reports.size(); ++i)
+    {
+        EXPECT_GE (reports[i], reports[i - 1]) << i;
+        EXPECT_GT (reports[i], 0.0) << i;
+        EXPECT_LE (reports[i], 0.99) << i;
+        // 100 ms between reports, less what the callback's own thread may lag on a loaded machine.
+        EXPECT_GE (times[i] - times[i - 1], std::chrono::milliseconds (90)) << i;
+    }
+
+    for (auto burstEnd : { 0.3, 0.6, 0.99 })
+        EXPECT_NE (std::find (reports.begin(), reports.end(), burstEnd), reports.end()) << burstEnd;
+}
+
+// A fast start within the first interval, then a long stall: the bar shows what had arrived,
+// not the 0 of the start.
+TEST_F (TimedProgressTest, FractionBeforeAStallIsShownDuringIt)
+{
+    ScriptedInputStream stream ({ { 80 }, { 80 }, { 80 }, { 760, 2000 } });
+
+    ASSERT_TRUE (saveTimed (stream, 1000).wasOk());
+
+    // Had 0.24 waited for the next read, the 0.99 after the stall would have taken its place.
+    EXPECT_EQ (reports, (std::vector<double> { 0.0, 0.24, 0.99, 1.0 }));
 }
 
 TEST_F (SaveStreamToFileTest, UnknownSizeReportsOnlyStartAndEnd)
