@@ -97,7 +97,7 @@ namespace
             { "a package", ".", Planted::file, "Kalbrin Pro.zip", false },
             { "the user's part file", ".", Planted::file, "notes.part", false },
             { "a part file of no download", ".", Planted::file, "Kalbrin Pro.zip-0123456789abcdef.part", false },
-            { "a folder named like an extraction", ".", Planted::file, "KRD-extracted-mine", false },
+            { "a file named like an extraction", ".", Planted::file, "KRD-extracted-mine", false },
         };
 
         for (const auto& c : cases)
