@@ -49,7 +49,10 @@ scripts/with-test-session.sh ctest --test-dir "build/$kind" --output-on-failure 
 # GStreamer's HTTP source loads libsoup 3.0 when it is installed and libsoup 2.4 otherwise, and
 # users' machines have either. The run above took 3.0; the programs that play through that source
 # run again with 2.4, which the source takes when it finds it already loaded.
-if [ "$kind" = tsan ] && ldconfig -p | grep -q 'libsoup-3\.0\.so\.0 ' && ldconfig -p | grep -q 'libsoup-2\.4\.so\.1 '; then
+# (grep reads the whole list: with -q it could stop early, and pipefail would then see ldconfig's
+# broken pipe as a failure.)
+installed() { ldconfig -p | grep -F "$1 (" >/dev/null; }
+if [ "$kind" = tsan ] && installed libsoup-3.0.so.0 && installed libsoup-2.4.so.1; then
     echo "Again with libsoup 2.4:"
     scripts/with-test-session.sh env LD_PRELOAD=libsoup-2.4.so.1 \
         ctest --test-dir "build/$kind" --output-on-failure -j"${KRD_JOBS:-$(nproc)}" \
