@@ -106,7 +106,9 @@ TEST_F (OwnedLibrary, FailedRefreshKeepsWhatTheAccountOwnsUnlessTheSessionEnds)
         }
 
         if (! c.staysSignedIn)
+        {
             EXPECT_TRUE (probe.products().front().server.isVoid()) << "the catalogue alone";
+        }
     }
 }
 
