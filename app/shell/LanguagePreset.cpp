@@ -1,5 +1,7 @@
 #include "app/shell/LanguagePreset.h"
 
+#include "platform/UserLanguage.h"
+
 namespace krd
 {
 
@@ -13,6 +15,11 @@ int languageIdForSystemLanguage (const juce::String& systemLanguage)
     if (language.startsWith ("it")) return 5;
     if (language.startsWith ("pt")) return 6;
     return 2;
+}
+
+int systemLanguageId()
+{
+    return languageIdForSystemLanguage (getUserLanguageCode());
 }
 
 } // namespace krd

@@ -49,7 +49,7 @@ MainComponent::MainComponent (bool interactive)
     setLookAndFeel (&look);
     setSize (1160, 800);
 
-    languageId = languageIdForSystemLanguage (juce::SystemStats::getUserLanguage());
+    languageId = systemLanguageId();
     isSpanish = languageId == 1;
 
     logo = decodeLogo();
