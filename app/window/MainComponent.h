@@ -73,6 +73,7 @@ private:
     void layoutCards();
     void layoutSettings();
     void openWebsite();
+    void openInBrowser (const juce::URL& url);  // says so in the status line when nothing opens
     void revealDownloadsFolder();
     juce::String pageTitle() const;
     int pageMarkerTop() const;

@@ -26,7 +26,7 @@ void MainComponent::buildClubPage()
                                 krd::isClubAccessFresh (signedIn, clubState, clubCheckedAt), clubState };
 
     const ClubPageActions actions {
-        [] { accountPageUrl().launchInDefaultBrowser(); },
+        [this] { openInBrowser (accountPageUrl()); },
         [] (const juce::String& name, const juce::String& version, const juce::String& notes)
         {
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon,

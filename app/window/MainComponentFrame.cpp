@@ -8,6 +8,7 @@
 #include "app/settings/SettingsPanel.h"
 #include "app/shell/LanguagePreset.h"
 #include "app/tasks/AccountTasks.h"
+#include "platform/DefaultApplication.h"
 #include "plus/player/PlayerWindow.h"
 #include "services/backend/ApiClient.h"
 #include "services/catalogue/BuildSettings.h"
@@ -378,14 +379,25 @@ void MainComponent::selectPage (bool plus, bool club, bool free)
 
 void MainComponent::openWebsite()
 {
-    juce::URL ("https://" + buildSettings::siteHost()).launchInDefaultBrowser();
+    openInBrowser (juce::URL ("https://" + buildSettings::siteHost()));
+}
+
+void MainComponent::openInBrowser (const juce::URL& url)
+{
+    if (! openUrlInDefaultApplication (url))
+        statusLabel.setText (localText (isSpanish, "No se pudo abrir el navegador.", "Could not open the browser."),
+                             juce::dontSendNotification);
 }
 
 void MainComponent::revealDownloadsFolder()
 {
     const auto folder = getDownloadsFolder();
     folder.createDirectory();
-    folder.revealToUser();
+
+    if (! openFolderInDefaultApplication (folder))
+        statusLabel.setText (localText (isSpanish, "No se pudo abrir la carpeta de descargas.",
+                                        "Could not open the downloads folder."),
+                             juce::dontSendNotification);
 }
 
 } // namespace krd

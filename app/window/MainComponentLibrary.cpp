@@ -16,11 +16,6 @@ namespace
 {
 constexpr int libraryCardHeight = 140;
 
-void openInDefaultBrowser (const juce::URL& url)
-{
-    url.launchInDefaultBrowser();
-}
-
 void showReleaseNotesDialog (const juce::String& title, const juce::String& notes)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, notes, {}, nullptr, nullptr);
@@ -109,7 +104,7 @@ std::unique_ptr<juce::Component> MainComponent::makeLibraryCard (size_t index, b
 
     const CardActions actions {
         [this, index = (int) index] (bool downloadOnly, bool viaClub) { startDownload (index, downloadOnly, viaClub); },
-        openInDefaultBrowser,
+        [this] (const juce::URL& url) { openInBrowser (url); },
         showReleaseNotesDialog
     };
     setUpCardButtons (*card, record, facts, { busy, signedIn, isSpanish }, actions);
