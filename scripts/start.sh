@@ -11,6 +11,17 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
+# The window starts from a build of its own, optimised, apart from the tests' debug build in
+# build/. A debug build is slow to use and, without a window manager, reports the X server's
+# refusal of a property name about once a second for as long as it runs.
+build_optimised() {
+    local folder=$1
+    shift
+    bash scripts/install-deps.sh
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" >/dev/null
+    cmake --build "$folder" -j"${KRD_JOBS:-$(nproc)}" --target KRDSoftwareCenter
+}
+
 if [ -z "${KRD_CENTER_API_URL:-}" ]; then
     # The demo computer's Windows folders, so that nothing of this computer's own is touched.
     # It keeps what was installed into it, and the demo backend keeps its sessions there, so a
@@ -47,15 +58,13 @@ if [ -z "${KRD_CENTER_API_URL:-}" ]; then
 
     # The demo's update channel offers a newer version: the demo runs a build of its own whose
     # settings name the demo backend as the maker's shop and carry the key made for this run.
-    # The product's build in build/ keeps its own settings.
-    bash scripts/install-deps.sh
-    cmake -S . -B build/demo -DCMAKE_BUILD_TYPE="${KRD_BUILD_TYPE:-Debug}" -DBUILD_TESTING=OFF \
+    # The product's own build (build/release, below) keeps its settings.
+    build_optimised build/demo \
         -DKRD_SHOP_HOST="$(echo "$KRD_CENTER_API_URL" | sed 's|^https://||; s|/.*$||')" \
-        -DKRD_UPDATE_PUBLIC_KEY="$(cat "$work/update-public-key")" >/dev/null
-    cmake --build build/demo -j"${KRD_JOBS:-$(nproc)}" --target KRDSoftwareCenter
+        -DKRD_UPDATE_PUBLIC_KEY="$(cat "$work/update-public-key")"
     build/demo/KRDSoftwareCenter "$@"
     exit
 fi
 
-bash scripts/build.sh --target KRDSoftwareCenter
-build/KRDSoftwareCenter "$@"
+build_optimised build/release
+build/release/KRDSoftwareCenter "$@"
