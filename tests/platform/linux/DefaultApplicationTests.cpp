@@ -103,13 +103,14 @@ ChildStates childStates()
 
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
-        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-        // The framework reads files by their size, which is 0 for those of /proc.
+        // Read as a stream: the framework reads a file by its size, which is 0 for those of /proc.
         std::ifstream file (entry.getFile().getChildFile ("stat").getFullPathName().toStdString());
         std::string line;
         std::getline (file, line);
-        const auto stat = juce::String (line);
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const auto afterName = juce::String (line).fromLastOccurrenceOf (")", false, false).trim();
+        const auto fields = juce::StringArray::fromTokens (afterName, " ", {});
 
         if (fields.size() < 2 || fields[1] != self)
             continue;
