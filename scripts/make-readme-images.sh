@@ -12,9 +12,10 @@ images=$PWD/docs/images
 mkdir -p "$images"
 
 # The Windows folders detection searches are not set: the pages show what a new computer shows.
+# The window takes its language from the locale: the pictures are English whatever the desktop's.
 run() {
     env -u CommonProgramW6432 -u CommonProgramFiles -u LOCALAPPDATA -u ProgramW6432 -u ProgramFiles \
-        "$@" >/dev/null
+        LC_ALL=en_US.UTF-8 "$@" >/dev/null
 }
 
 run "$program" "--render=$images/my-library.png"
