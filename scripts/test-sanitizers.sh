@@ -18,8 +18,8 @@ shift || true
 case "$kind" in
     asan)
         sanitize=address target=all
-        # The layer check is a script: nothing of it is instrumented.
-        selection=(-E '^layers$') ;;
+        # The layer check and the start script's test are scripts: nothing of them is instrumented.
+        selection=(-E '^(layers|app/shell/start)$') ;;
     tsan)
         sanitize=thread target=krd_threaded_tests
         selection=(-L threaded) ;;
