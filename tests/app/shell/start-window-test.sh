@@ -66,26 +66,29 @@ program_variable() { tr '\0' '\n' <"/proc/$program/environ" | sed -n "s/^$1=//p"
 display=$(program_variable DISPLAY)
 XAUTHORITY=$(program_variable XAUTHORITY)
 export XAUTHORITY
+window_shown() {
+    xwininfo -display "$display" -root -tree >"$work/windows" 2>&1 && grep -q '"KRD Software Center"' "$work/windows"
+}
 for _ in $(seq 600); do
-    xwininfo -display "$display" -root -tree 2>/dev/null | grep -q '"KRD Software Center"' && break
+    window_shown && break
     kill -0 "$program" 2>/dev/null || fail "The window ended by itself."
     sleep 0.1
 done
-xwininfo -display "$display" -root -tree | grep -q '"KRD Software Center"' || fail "No window appeared."
+window_shown || fail "No window appeared: $(cat "$work/windows")"
 
 # A debug build prints its X errors several times a second while it runs.
 sleep 10
 kill -0 "$program" 2>/dev/null || fail "The window ended by itself."
 
+problems=
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' build/demo/CMakeCache.txt)
 case "$build_type" in
     Release|RelWithDebInfo) ;;
-    *) fail "The window runs from a build of type '$build_type', not an optimised one." ;;
+    *) problems+="The window runs from a build of type '$build_type', not an optimised one. " ;;
 esac
-
-if grep -q "X returned" "$work/out" "$work/err"; then
-    fail "The terminal shows X errors: $(cat "$work/out" "$work/err" | grep -c "X returned") lines."
-fi
+x_errors=$(cat "$work/out" "$work/err" | grep -c "X returned" || true)
+[ "$x_errors" -eq 0 ] || problems+="The terminal shows $x_errors lines of X errors."
+[ -z "$problems" ] || fail "$problems"
 
 kill "$program"
 program=
