@@ -16,6 +16,8 @@ packages=(
   # video engine
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # the start script's test, which reads the window list of its display
+  x11-utils
   # tests: GoogleTest, the HTTPS test backend, the secret store, a display, repeatable fonts,
   # and the standard clients that read through the media relay (curl; GStreamer's souphttpsrc,
   # which is in plugins-good)

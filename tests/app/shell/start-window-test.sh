@@ -43,10 +43,11 @@ set +m
 
 # The program start.sh runs from this checkout (several checkouts may run theirs at once).
 find_program() {
-    local pid
-    for pid in $(pgrep -f '^build/demo/KRDSoftwareCenter' || true); do
-        if [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$source_dir" ]; then
-            echo "$pid"
+    local process
+    for process in /proc/[0-9]*; do
+        if [ "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" != "build/demo/KRDSoftwareCenter " ]; then continue; fi
+        if [ "$(readlink "$process/cwd" 2>/dev/null)" = "$source_dir" ]; then
+            echo "${process#/proc/}"
             return
         fi
     done
