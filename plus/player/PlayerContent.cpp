@@ -64,6 +64,7 @@ PlayerContent::PlayerContent (std::shared_ptr<MediaSource> preparedSource, bool 
 
     statusLabel.setColour (juce::Label::textColourId, textColour);
     statusLabel.setJustificationType (juce::Justification::centred);
+    statusLabel.setInterceptsMouseClicks (false, false); // it lies over most of Retry
     statusLabel.setText (text ("Preparando el vídeo protegido...", "Preparing protected video..."), juce::dontSendNotification);
     timeLabel.setColour (juce::Label::textColourId, caption);
     volumeLabel.setColour (juce::Label::textColourId, caption);

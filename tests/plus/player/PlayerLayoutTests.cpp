@@ -30,6 +30,13 @@ TEST (PlayerLayout, PlacesTheVideoOverTheControlBar)
     for (const auto& [component, bounds] : expected)
         EXPECT_EQ (component->getBounds(), bounds) << component->getName();
 
+    // The status text lies over Retry, yet a click anywhere on Retry's face reaches Retry.
+    content.setVisible (true);
+    content.showError (false, "Error");
+    const auto retry = probe.retryButton().getBounds();
+    for (const auto& point : { retry.getTopLeft(), retry.getCentre(), retry.getBottomRight() - juce::Point<int> (1, 1) })
+        EXPECT_EQ (content.getComponentAt (point), &probe.retryButton()) << point.toString();
+
     // Smaller than the bar: nothing gets a negative size.
     content.setSize (60, 40);
     EXPECT_EQ (probe.video().getBounds(), juce::Rectangle<int> (0, 0, 60, 0));
