@@ -86,6 +86,49 @@ TEST_F (PlaybackTest, PlaysSeeksPausesAndEndsTheClipThroughTheRelay)
     EXPECT_TRUE (waitFor ([&] { return ! video.isPlaying(); })) << "the clip did not play to its end again";
 }
 
+TEST_F (PlaybackTest, AHeldPositionSliderSeeksOnlyWhenReleased)
+{
+    openPlayer();
+    ASSERT_TRUE (waitUntilPlayable()) << shownText();
+    auto& video = probe->video();
+    auto& slider = probe->positionSlider();
+    click (probe->playButton());
+    ASSERT_TRUE (waitFor ([&] { return ! video.isPlaying(); }));
+    const auto pausedAt = video.getCurrentTime();
+    ASSERT_LT (pausedAt, 1.5);
+
+    // The mouse as the window system reports it: pressed on the slider at 2 s, dragged to 2.5 s.
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto pointAt = [&] (double seconds)
+    {
+        const juce::Point<int> onTrack (slider.getPositionOfValue (seconds), slider.getHeight() / 2);
+        return window->getLocalPoint (&slider, onTrack).toFloat();
+    };
+    const auto mouse = [&] (double seconds, juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pointAt (seconds), buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    // The real pointer leaves the window first: its crossing events would end the press.
+    juce::Desktop::setMousePosition (window->getScreenBounds().getTopLeft() - juce::Point<int> (10, 10));
+    pumpMessages (200);
+    mouse (2.0, juce::ModifierKeys::leftButtonModifier);
+    mouse (2.5, juce::ModifierKeys::leftButtonModifier);
+    const auto heldAt = slider.getValue();
+    pumpMessages (600); // timer ticks
+    EXPECT_TRUE (slider.isMouseButtonDown());
+    EXPECT_NEAR (video.getCurrentTime(), pausedAt, 0.05) << "seeked while the slider was held";
+    EXPECT_EQ (slider.getValue(), heldAt) << "the timer moved the held slider";
+    EXPECT_NEAR (heldAt, 2.5, 0.1);
+
+    mouse (2.5, {});
+    EXPECT_FALSE (slider.isMouseButtonDown());
+    EXPECT_TRUE (waitFor ([&] { return std::abs (video.getCurrentTime() - heldAt) < 0.1; })) << video.getCurrentTime();
+}
+
 TEST_F (PlaybackTest, ARefusedRenewalShowsItsTextAndRetryRecovers)
 {
     openPlayer();
@@ -125,7 +168,11 @@ TEST_F (PlaybackTest, ARetryThatFailsReplacesTheErrorWithItsOwn)
 
     backend.script ("/club/plus/videos/" + plusVideos::clip + "/access",
                     TestReply().withStatus (403).withJson (makeObject ({ { "code", "plus_inactive" } })));
+    // The engine's error after the relay's: the first text stays.
     window->getPlayerContent()->showError (true, "Primer error");
+    window->getPlayerContent()->showError (false, {});
+    EXPECT_EQ (shownText(), "Primer error");
+
     probe->retryButton().onClick();
     EXPECT_FALSE (probe->retryButton().isEnabled());
     probe->retryButton().onClick(); // while the retry runs: nothing
