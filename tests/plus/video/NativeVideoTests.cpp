@@ -81,11 +81,22 @@ TEST_F (NativeVideoTest, OnlyTheLatestEngineReachesTheCallbacks)
     pumpMessages (500);
     EXPECT_EQ (readyEvents, 1);
 
+    // The first engine's metadata is posted while the message thread is busy, so that it arrives
+    // after the second load: the generation it carries is no longer the surface's.
+    video.load (clip);
+    for (int round = 0; round < 1000 && ! (video.getDuration() > 0.0); ++round)
+        juce::Thread::sleep (10);
+    juce::Thread::sleep (300);
+    video.load (clip);
+    ASSERT_TRUE (waitFor ([this] { return readyEvents > 1; }));
+    pumpMessages (500);
+    EXPECT_EQ (readyEvents, 2);
+
     // A load ended at once by a stop: its events find a newer generation.
     video.load (clip);
     video.stop();
     pumpMessages (500);
-    EXPECT_EQ (readyEvents, 1);
+    EXPECT_EQ (readyEvents, 2);
     EXPECT_EQ (errorEvents, 0);
 }
 
