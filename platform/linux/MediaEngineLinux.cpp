@@ -77,10 +77,12 @@ struct LiveEngines
     gsize lastNumber = 0;
 };
 
+// Never destroyed: an exit() while a video plays (Xlib's, when the display connection breaks)
+// runs the static destructors while the pipeline's threads still look engines up.
 LiveEngines& liveEngines()
 {
-    static LiveEngines engines;
-    return engines;
+    static auto* engines = new LiveEngines();
+    return *engines;
 }
 
 // Runs `work` on the engine of this number, under the table's lock; nothing once it has gone.
