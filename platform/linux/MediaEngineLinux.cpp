@@ -63,6 +63,74 @@ double secondsOf (gint64 nanoseconds)
     return (double) nanoseconds / (double) GST_SECOND;
 }
 
+// The furthest a seek goes while the duration is unknown: about 31 years, whose nanoseconds
+// still fit GStreamer's 64-bit count.
+constexpr double longestSeek = 1.0e9;
+
+// A decoder fed a single picture (a JPEG, a PNG...): its input is an image without a frame rate.
+bool decodesStillPicture (GstElement* element)
+{
+    auto* factory = gst_element_get_factory (element);
+    const auto* kind = factory != nullptr ? gst_element_factory_get_metadata (factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+
+    if (kind == nullptr || std::strstr (kind, "Decoder") == nullptr)
+        return false;
+
+    auto* pad = gst_element_get_static_pad (element, "sink");
+    if (pad == nullptr)
+        return false;
+
+    auto* caps = gst_pad_get_current_caps (pad);
+    gst_object_unref (pad);
+    bool still = false;
+
+    if (caps != nullptr && gst_caps_get_size (caps) > 0)
+    {
+        const auto* format = gst_caps_get_structure (caps, 0);
+        gint frames = 0, seconds = 1;
+        still = g_str_has_prefix (gst_structure_get_name (format), "image/")
+             && ! (gst_structure_get_fraction (format, "framerate", &frames, &seconds) && frames > 0);
+    }
+
+    if (caps != nullptr)
+        gst_caps_unref (caps);
+
+    return still;
+}
+
+bool anyDecodesStillPicture (GstBin* bin)
+{
+    auto* elements = gst_bin_iterate_recurse (bin);
+    GValue item = G_VALUE_INIT;
+    bool found = false;
+
+    for (auto step = gst_iterator_next (elements, &item); ! found && step != GST_ITERATOR_DONE && step != GST_ITERATOR_ERROR;
+         step = gst_iterator_next (elements, &item))
+    {
+        if (step == GST_ITERATOR_RESYNC)
+        {
+            gst_iterator_resync (elements);
+            continue;
+        }
+
+        found = decodesStillPicture (GST_ELEMENT (g_value_get_object (&item)));
+        g_value_reset (&item);
+    }
+
+    g_value_unset (&item);
+    gst_iterator_free (elements);
+    return found;
+}
+
+// A source to play has a moving picture: sound alone or a still picture is a format error, as it
+// is for the Windows engine.
+bool showsVideo (GstElement* pipeline)
+{
+    gint videoStreams = 0;
+    g_object_get (pipeline, "n-video", &videoStreams, nullptr);
+    return videoStreams > 0 && ! anyDecodesStillPicture (GST_BIN (pipeline));
+}
+
 class GStreamerEngine;
 
 // The engines alive, each under a number never given twice. The pipeline's threads reach an
@@ -211,7 +279,8 @@ public:
         if (! std::isfinite (seconds))
             return;
 
-        seconds = juce::jmax (0.0, seconds);
+        const auto duration = getDuration();
+        seconds = juce::jlimit (0.0, std::isfinite (duration) && duration > 0.0 ? duration : longestSeek, seconds);
         const auto flags = (GstSeekFlags) (GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
 
         if (gst_element_seek_simple (playbin, GST_FORMAT_TIME, flags, (gint64) (seconds * GST_SECOND)))
@@ -341,23 +410,25 @@ private:
             onEvent (Event::newPicture);
     }
 
-    // Any thread of the pipeline: only flags and posted events.
+    // Any thread of the pipeline: only flags and posted events. The pipeline is looked at before
+    // the table's lock is taken: its own locks must never wait on the table's.
     static GstBusSyncReply onBusMessage (GstBus*, GstMessage* message, gpointer number)
     {
         const auto type = GST_MESSAGE_TYPE (message);
-        withLiveEngine (number, [type] (GStreamerEngine& engine) { engine.handleBusMessage (type); });
+        const auto* source = GST_MESSAGE_SRC (message);
+        const auto hasVideo = type == GST_MESSAGE_ASYNC_DONE && source != nullptr && GST_IS_PIPELINE (source)
+                           && showsVideo (GST_ELEMENT (source));
+        withLiveEngine (number, [type, hasVideo] (GStreamerEngine& engine) { engine.handleBusMessage (type, hasVideo); });
         gst_message_unref (message);
         return GST_BUS_DROP;
     }
 
-    void handleBusMessage (GstMessageType type)
+    void handleBusMessage (GstMessageType type, bool hasVideo)
     {
         switch (type)
         {
             case GST_MESSAGE_ERROR:
-                // Several elements may fail at once; the pipeline is dead after the first.
-                if (! errorReported.exchange (true))
-                    onEvent (Event::error);
+                reportError();
                 break;
             case GST_MESSAGE_EOS:
                 ended = true;
@@ -365,11 +436,23 @@ private:
             case GST_MESSAGE_ASYNC_DONE:
                 // The first preroll: the streams, the duration and the picture size are known.
                 if (! metadataLoaded.exchange (true))
-                    onEvent (Event::loadedMetadata);
+                {
+                    if (hasVideo)
+                        onEvent (Event::loadedMetadata);
+                    else
+                        reportError();
+                }
                 break;
             default:
                 break;
         }
+    }
+
+    // Several elements may fail at once; the pipeline is dead after the first.
+    void reportError()
+    {
+        if (! errorReported.exchange (true))
+            onEvent (Event::error);
     }
 
     std::unique_ptr<VideoPictureView> ownHost = std::make_unique<VideoPictureView>();

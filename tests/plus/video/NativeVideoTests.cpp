@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace krd::test
 {
 namespace
@@ -113,10 +115,33 @@ TEST_F (NativeVideoTest, EventsOfADestroyedSurfaceArriveNowhere)
 
 TEST_F (NativeVideoTest, AFileThatIsNoVideoIsAMediaError)
 {
-    video.load (fileUrl ("tests/backend/server.py"));
-    ASSERT_TRUE (waitFor ([this] { return errorEvents > 0 || readyEvents > 0; }));
-    EXPECT_EQ (errorEvents, 1);
-    EXPECT_EQ (readyEvents, 0);
+    // A still picture decodes, but it is no video either.
+    for (const auto* path : { "tests/backend/server.py", "tests/backend/media/plus-thumbnail-1.jpg" })
+    {
+        errorEvents = readyEvents = 0;
+        video.load (fileUrl (path));
+        ASSERT_TRUE (waitFor ([this] { return errorEvents > 0 || readyEvents > 0; })) << path;
+        pumpMessages (200);
+        EXPECT_EQ (errorEvents, 1) << path;
+        EXPECT_EQ (readyEvents, 0) << path;
+    }
+}
+
+TEST_F (NativeVideoTest, SeeksBeyondEitherEndStopThere)
+{
+    video.load (clip);
+    ASSERT_TRUE (waitFor ([this] { return readyEvents > 0; }));
+
+    // Paused: the position moves only by seeking.
+    const std::pair<double, double> seeks[] = { { 1.5, 1.5 }, { 1.0e12, 3.0 }, { -1.0e12, 0.0 }, { 1.5, 1.5 } };
+    for (const auto& [target, reached] : seeks)
+    {
+        video.seek (target);
+        EXPECT_TRUE (waitFor ([&] { return std::abs (video.getCurrentTime() - reached) < 0.15; }))
+            << target << " reached " << video.getCurrentTime();
+    }
+
+    EXPECT_EQ (errorEvents, 0);
 }
 
 TEST_F (NativeVideoTest, PaintsTheDecodedPictureLetterboxedOnBlack)
