@@ -221,5 +221,30 @@ TEST_F (PlaybackTest, ClosingThePlayerDuringPlaybackLeavesNoThreadOrSocketBehind
     EXPECT_FALSE (client.connect ("127.0.0.1", relayPort, 1000));
 }
 
+TEST_F (PlaybackTest, OpeningAndClosingAgainAndAgainEndsEachPlayback)
+{
+    // Closed while loading, at the first picture and while playing: each time the engine, its
+    // streaming threads, the relay and the workers let go of the source.
+    for (int round = 0; round < 12; ++round)
+    {
+        openPlayer();
+
+        if (round % 3 > 0)
+        {
+            ASSERT_TRUE (waitUntilPlayable()) << round << ": " << shownText();
+        }
+
+        if (round % 3 == 2)
+        {
+            ASSERT_TRUE (waitFor ([this, round] { return probe->video().getCurrentTime() > 0.1 * round; })) << round;
+        }
+
+        probe.reset();
+        window->closeButtonPressed();
+        window.reset();
+        ASSERT_TRUE (waitFor ([this] { return sourceAlive.expired(); })) << round;
+    }
+}
+
 } // namespace
 } // namespace krd::test
