@@ -1,38 +1,26 @@
 // Sequential GET "/library" requests through ApiClient::request (headers, watchdog thread, body
-// cap, JSON parse and catalogue check) against the curl command-line tool fetching the same URLs
-// in one process from the same local HTTPS backend.
+// cap, JSON parse and catalogue check) against the curl command-line tool fetching the same URLs,
+// each side in a fresh process of its own, from the same local HTTPS backend.
 
 #include "bench/support/RequestBenchmark.h"
 #include "services/backend/ApiClient.h"
 #include "services/backend/RequestBody.h"
 
-#include <cstdio>
+#include <memory>
 
-int main()
+int main (int argc, char* argv[])
 {
-    krd::test::TestBackend backend;
-
-    if (! backend.isRunning())
+    return krd::bench::runRequestBenchmark (argc, argv, "GET /library through ApiClient::request", [] (const juce::String& baseUrl)
     {
-        std::fprintf (stderr, "The test backend did not start.\n");
-        return 1;
-    }
+        auto client = std::make_shared<krd::ApiClient> (baseUrl);
 
-    krd::ApiClient client (backend.baseUrl());
-    // The client builds the query from the body, so the request number goes in as "n".
-    auto request = [&] (const juce::String& url)
-    {
-        const auto query = krd::makeObject ({ { "platform", krd::platformName() },
-                                              { "n", url.fromLastOccurrenceOf ("&n=", false, false) } });
-        const auto response = client.request ("GET", "/library", query);
-        return response.status == 200 && response.error.isEmpty();
-    };
-
-    if (! krd::bench::compareWithCurl ("GET /library through ApiClient::request", backend, request))
-    {
-        std::fprintf (stderr, "A request failed.\n");
-        return 1;
-    }
-
-    return 0;
+        // The client builds the query from the body, so the request number goes in as "n".
+        return krd::bench::OurRequest ([client] (const juce::String& url)
+        {
+            const auto query = krd::makeObject ({ { "platform", krd::platformName() },
+                                                  { "n", url.fromLastOccurrenceOf ("&n=", false, false) } });
+            const auto response = client->request ("GET", "/library", query);
+            return response.status == 200 && response.error.isEmpty();
+        });
+    });
 }

@@ -24,8 +24,14 @@ namespace
     bool run (const juce::StringArray& command, int timeoutMs = 120000)
     {
         juce::ChildProcess process;
-        return process.start (command, 0) && process.waitForProcessToFinish (timeoutMs)
-            && process.getExitCode() == 0;
+        const auto started = process.start (command, juce::ChildProcess::wantStdErr);
+        const auto messages = started ? process.readAllProcessOutput() : juce::String();
+        const auto ok = started && process.waitForProcessToFinish (timeoutMs) && process.getExitCode() == 0;
+
+        if (! ok)
+            std::fprintf (stderr, "failed: %s\n%s", command.joinIntoString (" ").toRawUTF8(), messages.toRawUTF8());
+
+        return ok;
     }
 
     bool makeCertificates (const juce::File& work)
@@ -118,7 +124,7 @@ namespace
     double timeCurl (const juce::String& url, const juce::File& ca, const juce::File& target)
     {
         auto start = juce::Time::getMillisecondCounterHiRes();
-        auto ok = run ({ "curl", "--silent", "--fail", "--cacert", ca.getFullPathName(),
+        auto ok = run ({ "curl", "--silent", "--show-error", "--fail", "--cacert", ca.getFullPathName(),
                          "--output", target.getFullPathName(), url })
                && syncToDisk (target);
         auto seconds = secondsSince (start);
@@ -140,7 +146,7 @@ namespace
         peakGrowthKb = std::max (peakGrowthKb, statusKilobytes ("VmHWM") - baselineKb);
 
         if (result.failed())
-            std::printf ("downloadToFile failed: %s\n", result.getErrorMessage().toRawUTF8());
+            std::fprintf (stderr, "downloadToFile failed: %s\n", result.getErrorMessage().toRawUTF8());
 
         ok = ok && lastProgress == 1.0 && target.getSize() == packageSize;
         return target.deleteFile() && ok ? seconds : -1.0;
@@ -193,8 +199,8 @@ namespace
         auto target = downloads.getNonexistentChildFile ("krd-bench-package", ".zip", false);
         juce::int64 peakGrowthKb = 0;
         auto pairs = krd::bench::runPairs (rounds,
-                                           [&] { return timeOurs (url, target, peakGrowthKb); },
-                                           [&] { return timeCurl (url, ca, target); });
+                                           { "downloadToFile", [&] { return timeOurs (url, target, peakGrowthKb); } },
+                                           { "curl", [&] { return timeCurl (url, ca, target); } });
         target.deleteFile();
 
         nginx.kill();
@@ -202,7 +208,7 @@ namespace
 
         if (pairs.empty())
         {
-            std::printf ("a download failed\n");
+            std::fprintf (stderr, "package download: a download failed (see above which side)\n");
             return 1;
         }
 

@@ -36,13 +36,13 @@ int main()
     const auto bare = folder.getChildFile ("bare.png");
 
     const auto pairs = krd::bench::runPairs (rounds,
-        [&] { return runSeconds ({ KRD_APP_PATH, "--render=" + ours.getFullPathName() }, ours); },
-        [&] { return runSeconds ({ KRD_BARE_SNAPSHOT_PATH, bare.getFullPathName() }, bare); });
+        { "the render mode", [&] { return runSeconds ({ KRD_APP_PATH, "--render=" + ours.getFullPathName() }, ours); } },
+        { "the bare snapshot", [&] { return runSeconds ({ KRD_BARE_SNAPSHOT_PATH, bare.getFullPathName() }, bare); } });
     folder.deleteRecursively();
 
     if (pairs.empty())
     {
-        std::printf ("render mode: a run failed\n");
+        std::fprintf (stderr, "render mode: a run failed (see above which side)\n");
         return 1;
     }
 

@@ -1,11 +1,9 @@
 // Sequential GET "/library" requests through the platform's HTTP stream, against the curl
-// command-line tool fetching the same URLs in one process from the same local HTTPS backend.
-// The Python backend bounds both.
+// command-line tool fetching the same URLs, each side in a fresh process of its own, from the
+// same local HTTPS backend. The Python backend bounds both.
 
 #include "bench/support/RequestBenchmark.h"
 #include "platform/HttpStream.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -30,21 +28,8 @@ namespace
     }
 }
 
-int main()
+int main (int argc, char* argv[])
 {
-    krd::test::TestBackend backend;
-
-    if (! backend.isRunning())
-    {
-        std::fprintf (stderr, "The test backend did not start.\n");
-        return 1;
-    }
-
-    if (! krd::bench::compareWithCurl ("GET /library over HttpStream", backend, getLibrary))
-    {
-        std::fprintf (stderr, "A request failed.\n");
-        return 1;
-    }
-
-    return 0;
+    return krd::bench::runRequestBenchmark (argc, argv, "GET /library over HttpStream",
+                                            [] (const juce::String&) { return krd::bench::OurRequest (getLibrary); });
 }

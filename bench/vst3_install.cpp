@@ -1,12 +1,14 @@
 // VST3 installation benchmark: a 200 MiB ZIP (one large module plus a few hundred resource
 // files) installed by installPackage, next to the same work done by the standard tools (unzip
 // into a sibling folder, cp -r into a staging folder, mv into place, rm -r of the extraction).
-// Twice: with a module of bytes that do not compress, and with one that deflates about as well
-// as real machine code (to about 45 %). Prints the median times, the median of the paired rounds'
-// ratios, and the ratio to unzip + mv alone. Target: at most 1.1 x the tools.
+// Twice: with a module of real x86-64 machine code (Wine's 64-bit Windows modules, one after the
+// other), the headline, and with a module of bytes that do not compress, where Debian's unzip,
+// not linked with zlib, is at its slowest. Prints the median times, the median of the paired
+// rounds' ratios, and the ratio to unzip + mv alone. Target: at most 1.1 x the tools.
 
 #include "bench/support/PairedRuns.h"
 #include "services/install/PackageInstaller.h"
+#include "tests/support/UniqueTemporaryFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,46 +26,58 @@ namespace
     constexpr int resourceSize = 32 * 1024;
     const juce::String bundleName ("KRD Lumbra");
 
+    const juce::File windowsModules ("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows");
+
     bool run (const juce::StringArray& command)
     {
         juce::ChildProcess process;
-        return process.start (command, 0) && process.waitForProcessToFinish (600000) && process.getExitCode() == 0;
+        const auto ok = process.start (command, 0) && process.waitForProcessToFinish (600000) && process.getExitCode() == 0;
+
+        if (! ok)
+            std::fprintf (stderr, "failed: %s\n", command.joinIntoString (" ").toRawUTF8());
+
+        return ok;
     }
 
-    enum class ModuleBytes { random, codeLike };
+    enum class ModuleBytes { realCode, random };
 
-    // Byte values drawn with geometrically falling odds (each value 0.75 times as likely as the
-    // one before): about 3.2 bits of information per byte, of which deflate's codes keep about
-    // 45 %, as they do of x86-64 code.
-    juce::uint8 codeLikeByte (juce::Random& random)
+    // Whole modules in name order, the last one cut short; the first one's header is a real PE32+
+    // header for the module check.
+    bool fillWithRealCode (juce::MemoryBlock& module)
     {
-        int value = 0;
+        auto files = windowsModules.findChildFiles (juce::File::findFiles, false, "*.dll");
+        std::sort (files.begin(), files.end());
+        size_t filled = 0;
 
-        while (value < 255 && random.nextFloat() < 0.75f)
-            ++value;
+        for (auto& file : files)
+        {
+            juce::MemoryBlock content;
 
-        return (juce::uint8) value;
+            if (! file.loadFileAsData (content))
+                return false;
+
+            const auto count = std::min (content.getSize(), module.getSize() - filled);
+            module.copyFrom (content.getData(), (int) filled, count);
+            filled += count;
+
+            if (filled == module.getSize())
+                return true;
+        }
+
+        std::fprintf (stderr, "not enough modules in %s (Wine's)\n", windowsModules.getFullPathName().toRawUTF8());
+        return false;
     }
 
-    // A PE32+ header for the module check, then the bytes of the chosen kind.
-    juce::MemoryBlock makeModule (ModuleBytes kind)
+    // Random bytes under a PE32+ header for the module check.
+    void fillWithRandomBytes (juce::MemoryBlock& module)
     {
-        juce::MemoryBlock module ((size_t) moduleSize, true);
         auto* bytes = static_cast<juce::uint8*> (module.getData());
         juce::Random random (42);
 
-        if (kind == ModuleBytes::codeLike)
+        for (int i = 0; i + 4 <= moduleSize; i += 4)
         {
-            for (int i = 0; i < moduleSize; ++i)
-                bytes[i] = codeLikeByte (random);
-        }
-        else
-        {
-            for (int i = 0; i + 4 <= moduleSize; i += 4)
-            {
-                auto value = (juce::uint32) random.nextInt();
-                std::memcpy (bytes + i, &value, sizeof (value));
-            }
+            auto value = (juce::uint32) random.nextInt();
+            std::memcpy (bytes + i, &value, sizeof (value));
         }
 
         bytes[0] = 'M';
@@ -71,14 +85,20 @@ namespace
         bytes[60] = 0x80;
         bytes[61] = bytes[62] = bytes[63] = 0;
         std::memcpy (bytes + 0x80, "PE\0\0\x64\x86", 6);
-        return module;
     }
 
     bool makePackage (const juce::File& zip, ModuleBytes kind)
     {
+        juce::MemoryBlock module ((size_t) moduleSize, true);
+
+        if (kind == ModuleBytes::random)
+            fillWithRandomBytes (module);
+        else if (! fillWithRealCode (module))
+            return false;
+
         juce::ZipFile::Builder builder;
         auto root = bundleName + ".vst3/Contents/";
-        builder.addEntry (new juce::MemoryInputStream (makeModule (kind), true), kind == ModuleBytes::codeLike ? 6 : 1,
+        builder.addEntry (new juce::MemoryInputStream (module, true), kind == ModuleBytes::realCode ? 6 : 1,
                           root + "x86_64-win/" + bundleName + ".vst3", juce::Time::getCurrentTime());
 
         for (int i = 0; i < resourceCount; ++i)
@@ -112,8 +132,8 @@ namespace
 
         if (result.failed())
         {
-            std::printf ("installPackage failed: %s\n", result.getErrorMessage().toRawUTF8());
-            std::exit (1);
+            std::fprintf (stderr, "installPackage failed: %s\n", result.getErrorMessage().toRawUTF8());
+            return -1.0;
         }
 
         return seconds;
@@ -137,14 +157,7 @@ namespace
                && run ({ "mv", moved.getFullPathName(), vst3.getChildFile (bundle).getFullPathName() })
                && run ({ "rm", "-r", extracted.getFullPathName(), staging.getFullPathName() });
         auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-
-        if (! ok)
-        {
-            std::printf ("the standard tools failed\n");
-            std::exit (1);
-        }
-
-        return seconds;
+        return ok ? seconds : -1.0;
     }
 
     // The archive's size against the bytes it holds; the module is nearly all of them.
@@ -159,48 +172,59 @@ namespace
         return 100.0 * (double) zip.getSize() / content;
     }
 
-    void benchmark (const juce::File& work, ModuleBytes kind, const char* title)
+    // The median of the rounds' ratios against unzip + cp + mv, negative when a run failed.
+    double benchmark (const juce::File& work, ModuleBytes kind, const char* title)
     {
         auto zip = work.getChildFile ("Downloads/KRD-Lumbra.zip");
         zip.getParentDirectory().createDirectory();
 
         if (! makePackage (zip, kind))
         {
-            std::printf ("could not write the package\n");
-            std::exit (1);
+            std::fprintf (stderr, "vst3_install, %s: could not write the package\n", title);
+            return -1.0;
         }
 
         const auto localAppData = work.getChildFile ("LocalAppData");
         std::vector<double> unzipAndMove;
         auto pairs = krd::bench::runPairs (rounds,
-                                           [&] { return timeOurs (zip, localAppData); },
-                                           [&]
-                                           {
-                                               auto tools = timeTools (zip, localAppData, true);
-                                               unzipAndMove.push_back (timeTools (zip, localAppData, false));
-                                               return tools;
-                                           });
+                                           { "installPackage", [&] { return timeOurs (zip, localAppData); } },
+                                           { "the standard tools", [&]
+                                             {
+                                                 auto tools = timeTools (zip, localAppData, true);
+                                                 unzipAndMove.push_back (timeTools (zip, localAppData, false));
+                                                 return unzipAndMove.back() < 0 ? -1.0 : tools;
+                                             } });
+        const auto kept = keptPercent (zip);
+        const auto packageMiB = (double) zip.getSize() / 1048576.0;
+        zip.deleteFile();
 
-            std::printf ("vst3_install, %s: package %.1f MiB, %d entries, %.0f %% of the bytes it holds\n",
-                     title, (double) zip.getSize() / 1048576.0, resourceCount + 1, keptPercent (zip));
+        if (pairs.empty())
+        {
+            std::fprintf (stderr, "vst3_install, %s: a run failed (see above which side)\n", title);
+            return -1.0;
+        }
+
+        std::printf ("vst3_install, %s: package %.1f MiB, %d entries, %.0f %% of the bytes it holds\n",
+                     title, packageMiB, resourceCount + 1, kept);
         std::printf ("  installPackage %.3f s, unzip + cp -r + mv %.3f s, unzip + mv %.3f s (medians of %d paired rounds)\n",
                      krd::bench::medianOurs (pairs), krd::bench::medianTheirs (pairs), krd::bench::median (unzipAndMove), rounds);
         std::printf ("  ratio %.2f x the same steps (median of the rounds' ratios; target at most 1.10 x), %.2f x unzip + mv alone\n",
                      krd::bench::medianRatio (pairs), krd::bench::medianOurs (pairs) / krd::bench::median (unzipAndMove));
         std::fflush (stdout);
-        zip.deleteFile();
+        return krd::bench::medianRatio (pairs);
     }
 }
 
 int main()
 {
-    auto work = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("krd-bench-vst3");
+    const auto work = krd::test::makeUniqueTemporaryFolder ("krd-bench-vst3-");
+    const auto realCode = benchmark (work, ModuleBytes::realCode, "module of real x86-64 code");
+    const auto random = benchmark (work, ModuleBytes::random, "module of random bytes (unzip at its slowest)");
     work.deleteRecursively();
-    work.createDirectory();
 
-    benchmark (work, ModuleBytes::random, "module of random bytes");
-    benchmark (work, ModuleBytes::codeLike, "module that compresses like code");
+    if (realCode < 0 || random < 0)
+        return 1;
 
-    work.deleteRecursively();
+    std::printf ("  headline: %.2f x unzip + cp -r + mv with a module of real code (target at most 1.10 x)\n", realCode);
     return 0;
 }

@@ -1,20 +1,36 @@
 #include "bench/support/PairedRuns.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace krd::bench
 {
 
-std::vector<TimedPair> runPairs (int rounds, const std::function<double()>& ours, const std::function<double()>& theirs)
+namespace
+{
+    bool timeOnce (const Side& side, int round, double& seconds)
+    {
+        seconds = side.time();
+
+        if (seconds < 0)
+            std::fprintf (stderr, "%s failed in round %d\n", side.name, round + 1);
+
+        return seconds >= 0;
+    }
+}
+
+std::vector<TimedPair> runPairs (int rounds, const Side& ours, const Side& theirs)
 {
     std::vector<TimedPair> pairs;
 
     for (int round = 0; round < rounds; ++round)
     {
-        TimedPair pair { ours(), 0 };
-        pair.theirs = pair.ours < 0 ? -1.0 : theirs();
+        TimedPair pair;
+        const auto oursFirst = round % 2 == 0;
+        const auto ok = oursFirst ? timeOnce (ours, round, pair.ours) && timeOnce (theirs, round, pair.theirs)
+                                  : timeOnce (theirs, round, pair.theirs) && timeOnce (ours, round, pair.ours);
 
-        if (pair.ours < 0 || pair.theirs < 0)
+        if (! ok)
             return {};
 
         pairs.push_back (pair);

@@ -14,11 +14,20 @@ struct TimedPair
     double ratio() const { return ours / theirs; }
 };
 
-/** Runs ours, theirs, ours, theirs... `rounds` times, so that neither side always meets a warmer
-    cache or a quieter machine. Each function returns seconds, negative on failure; the result is
-    empty when one failed.
+/** One side of a comparison: its name for the messages, and a function that does the work once
+    and returns seconds, negative on failure.
 */
-std::vector<TimedPair> runPairs (int rounds, const std::function<double()>& ours, const std::function<double()>& theirs);
+struct Side
+{
+    const char* name;
+    std::function<double()> time;
+};
+
+/** Runs ours then theirs, theirs then ours... `rounds` times, so that neither side always meets a
+    warmer cache or a quieter machine. When one fails, says on stderr which one and in which round,
+    and the result is empty.
+*/
+std::vector<TimedPair> runPairs (int rounds, const Side& ours, const Side& theirs);
 
 double median (std::vector<double> values);
 
