@@ -131,13 +131,13 @@ namespace
                                                  wholeListing.push_back (listing.whole);
                                                  return listing.listing;
                                              } });
+        if (pairs.empty())
+            return false;
+
         std::vector<double> alone;
 
         for (int round = 0; round < roundsAlone; ++round)
             alone.push_back (secondsOf (detectEachProductAlone));
-
-        if (pairs.empty())
-            return false;
 
         std::printf ("  %6d bundles: buildLibrary %7.2f ms (target under 50 ms), listing %6.2f ms (whole process %6.2f ms),"
                      " ratio %6.2f x the listing; detection per product %8.2f ms; %zu installations found\n",
