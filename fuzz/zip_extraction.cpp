@@ -33,14 +33,16 @@ namespace
         return ! relative.empty() && *relative.begin() != "..";
     }
 
-    // Every entry of the scratch folder but the archive itself and the two folders lies inside
-    // `extracted`, and none is a link.
+    // Every entry of the scratch folder but the archive itself, the two folders and the mark beside
+    // an extraction (which says it is still the installation's own) lies inside `extracted`, and
+    // none is a link.
     void checkScratchFolder (const Sandbox& sandbox, const juce::File& extracted)
     {
         namespace fs = std::filesystem;
         const fs::path root (sandbox.scratch.getFolder().getFullPathName().toStdString());
         const fs::path inside (extracted.getFullPathName().toStdString());
-        const fs::path expected[] { root / "home", root / "archives", root / "archives" / "package.zip" };
+        const auto mark = extracted != juce::File() ? fs::path (inside.string() + ".unfinished") : fs::path();
+        const fs::path expected[] { root / "home", root / "archives", root / "archives" / "package.zip", mark };
 
         for (const auto& entry : fs::recursive_directory_iterator (root))
         {
@@ -62,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto result = krd::extractInstallerZip (sandbox.zip, extracted);
 
     checkScratchFolder (sandbox, result.wasOk() ? extracted : juce::File());
-    extracted.deleteRecursively();
+
+    if (result.wasOk())
+        krd::deleteExtraction (extracted);
+
     return 0;
 }
