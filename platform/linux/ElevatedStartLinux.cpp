@@ -1,7 +1,7 @@
 #include "platform/ElevatedStart.h"
+#include "platform/linux/ChildSpawnSettings.h"
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -29,39 +29,6 @@ namespace
     {
         return descriptor == 3 ? 4 : 3;
     }
-
-    class SpawnSettings
-    {
-    public:
-        SpawnSettings (const juce::File& workingFolder, int descriptor, int slot)
-        {
-            posix_spawn_file_actions_init (&actions);
-            posix_spawn_file_actions_addchdir_np (&actions, workingFolder.getFullPathName().toRawUTF8());
-            posix_spawn_file_actions_adddup2 (&actions, descriptor, slot);
-            // The installer must not inherit our sockets and files.
-            posix_spawn_file_actions_addclosefrom_np (&actions, slot + 1);
-
-            // Signal dispositions and masks survive exec: the installer starts with the defaults.
-            posix_spawnattr_init (&attributes);
-            sigset_t none, defaults;
-            sigemptyset (&none);
-            sigfillset (&defaults);
-            posix_spawnattr_setsigmask (&attributes, &none);
-            posix_spawnattr_setsigdefault (&attributes, &defaults);
-            posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        }
-
-        ~SpawnSettings()
-        {
-            posix_spawnattr_destroy (&attributes);
-            posix_spawn_file_actions_destroy (&actions);
-        }
-
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-
-        JUCE_DECLARE_NON_COPYABLE (SpawnSettings)
-    };
 
     // Nobody waits for the installer; this collects its exit status so that it leaves no zombie.
     void reapWhenItEnds (pid_t child)
@@ -118,10 +85,10 @@ bool ElevatedStart::start()
     auto name = program.getFullPathName().toStdString();
     char* argv[] = { name.data(), nullptr };
 
-    SpawnSettings settings (program.getParentDirectory(), held->descriptor, slot);
+    ChildSpawnSettings settings (program.getParentDirectory(), held->descriptor, slot);
     pid_t child = 0;
 
-    if (posix_spawn (&child, heldPath.c_str(), &settings.actions, &settings.attributes, argv, environ) != 0)
+    if (posix_spawn (&child, heldPath.c_str(), settings.getActions(), settings.getAttributes(), argv, environ) != 0)
         return false;
 
     reapWhenItEnds (child);

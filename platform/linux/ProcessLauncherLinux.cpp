@@ -1,7 +1,7 @@
 #include "platform/ProcessLauncher.h"
+#include "platform/linux/ChildSpawnSettings.h"
 
 #include <cerrno>
-#include <csignal>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -28,53 +28,6 @@ namespace
 
         return values;
     }
-
-    class SpawnActions
-    {
-    public:
-        explicit SpawnActions (const juce::File& workingFolder)
-        {
-            posix_spawn_file_actions_init (&actions);
-            posix_spawn_file_actions_addchdir_np (&actions, workingFolder.getFullPathName().toRawUTF8());
-            // The installer must not inherit our sockets and files.
-            posix_spawn_file_actions_addclosefrom_np (&actions, 3);
-        }
-
-        ~SpawnActions() { posix_spawn_file_actions_destroy (&actions); }
-
-        const posix_spawn_file_actions_t* get() const noexcept { return &actions; }
-
-    private:
-        posix_spawn_file_actions_t actions;
-
-        JUCE_DECLARE_NON_COPYABLE (SpawnActions)
-    };
-
-    // Signal dispositions and masks survive exec: the installer starts with the defaults
-    // rather than with ours (SIGPIPE ignored, signals blocked by our threads).
-    class SpawnAttributes
-    {
-    public:
-        SpawnAttributes()
-        {
-            posix_spawnattr_init (&attributes);
-            sigset_t none, defaults;
-            sigemptyset (&none);
-            sigfillset (&defaults);
-            posix_spawnattr_setsigmask (&attributes, &none);
-            posix_spawnattr_setsigdefault (&attributes, &defaults);
-            posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        }
-
-        ~SpawnAttributes() { posix_spawnattr_destroy (&attributes); }
-
-        const posix_spawnattr_t* get() const noexcept { return &attributes; }
-
-    private:
-        posix_spawnattr_t attributes;
-
-        JUCE_DECLARE_NON_COPYABLE (SpawnAttributes)
-    };
 
     ProcessWaitResult resultForStatus (int status)
     {
@@ -138,10 +91,9 @@ ProcessWaitResult launchAndWait (const ProcessLaunch& launch,
 
     argv.push_back (nullptr);
 
-    SpawnActions actions (launch.workingFolder);
-    SpawnAttributes attributes;
+    ChildSpawnSettings settings (launch.workingFolder);
     pid_t child = 0;
-    auto error = posix_spawn (&child, values.front().c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    auto error = posix_spawn (&child, values.front().c_str(), settings.getActions(), settings.getAttributes(), argv.data(), environ);
 
     if (error != 0)
         return ProcessWaitResult { Status::startFailed, error };
