@@ -101,9 +101,10 @@ def make_certificates(folder, ca_folder):
     against the DNS names."""
     ca_key, ca_file = os.path.join(ca_folder, "ca.key"), os.path.join(ca_folder, "ca.pem")
     if not os.path.exists(ca_file):
-        run_openssl("req", "-x509", *CURVE, "-keyout", ca_key, "-out", ca_file, "-days", "2",
-                    "-subj", "/CN=KRD Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
-                    "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+        sign_until_wine_reads(ca_file, lambda: run_openssl(
+            "req", "-x509", *CURVE, "-keyout", ca_key, "-out", ca_file, "-days", "2",
+            "-subj", "/CN=KRD Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign"))
     cert, key = issue_certificate(folder, ca_folder, "server", "127.0.0.1", "IP:127.0.0.1,DNS:localhost,DNS:127.0.0.1")
     return ca_file, cert, key
 
@@ -117,10 +118,41 @@ def issue_certificate(folder, ca_folder, name, common_name, subject_alt_names):
     with open(extensions, "w") as f:
         f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
                 "extendedKeyUsage=serverAuth\nsubjectAltName=%s\n" % subject_alt_names)
-    run_openssl("x509", "-req", "-in", csr, "-CA", ca_file, "-CAkey", ca_key, "-set_serial",
-                str(int.from_bytes(os.urandom(8), "big")), "-days", "2", "-out", cert,
-                "-extfile", extensions)
+    sign_until_wine_reads(cert, lambda: run_openssl(
+        "x509", "-req", "-in", csr, "-CA", ca_file, "-CAkey", ca_key, "-set_serial",
+        str(int.from_bytes(os.urandom(8), "big")), "-days", "2", "-out", cert, "-extfile", extensions))
     return cert, key
+
+
+def sign_until_wine_reads(cert_file, sign):
+    """Wine's crypt32 drops the leading zero bytes of the two numbers of an ECDSA signature and then
+    refuses it: one certificate in 128 would fail to verify under Wine. Signs again until both
+    numbers fill their 32 bytes."""
+    sign()
+    while not signature_numbers_fill(cert_file, 32):
+        sign()
+
+
+def der_elements(data):
+    """The (tag, contents) of the DER elements that follow one another in data."""
+    elements, i = [], 0
+    while i < len(data):
+        tag, length, i = data[i], data[i + 1], i + 2
+        if length & 0x80:
+            count = length & 0x7F
+            length, i = int.from_bytes(data[i:i + count], "big"), i + count
+        elements.append((tag, data[i:i + length]))
+        i += length
+    return elements
+
+
+def signature_numbers_fill(cert_file, size):
+    """Whether both numbers (r and s) of the certificate's ECDSA signature take `size` bytes."""
+    with open(cert_file, encoding="ascii") as f:
+        (_, certificate), = der_elements(ssl.PEM_cert_to_DER_cert(f.read()))
+    _, _, (_, signature) = der_elements(certificate)
+    (_, numbers), = der_elements(signature[1:])  # after the bit string's count of unused bits
+    return all(len(number.lstrip(b"\0")) == size for _, number in der_elements(numbers))
 
 
 def tls_context(cert, key):
