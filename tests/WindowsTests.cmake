@@ -27,7 +27,7 @@ add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/hel
 set(KRD_WINDOWS_TEST_DIRS
     services/guards services/common services/catalogue services/detection
     app/look app/library app/club app/shell app/render plus/catalogue plus/relay
-    app/window services/backend services/download services/update)
+    app/window services/backend services/download services/update plus/media)
 foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
     file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
 endforeach()
@@ -97,8 +97,6 @@ if(KRD_LINUX_PROGRAM)
     set_tests_properties(windows/render-matches-linux PROPERTIES TIMEOUT 600 ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
 endif()
 
-# The network programs: under Wine an exchange with the test backend now and then fails at
-# random (no reply, or a body cut off) while other Wine programs run, so scripts/test-windows.sh
-# leaves them out until that is sorted; ctest -L wine-network runs them.
-set_tests_properties(windows/platform/http windows/services/backend windows/services/download windows/services/update
-                     PROPERTIES LABELS wine-network)
+# The test backend signs its certificates so that Wine's crypt32 verifies them.
+add_test(NAME windows/backend-certificates
+         COMMAND ${KRD_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/backend/test_certificates.py)
