@@ -11,9 +11,11 @@ int main (int argc, char**)
     const auto marker = std::wstring (path, length) + L".started";
     const std::string text = argc == 1 ? "started" : "started with arguments";
 
-    const auto file = CreateFileW (marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Written beside it, then renamed: the test reads the marker as soon as it appears.
+    const auto part = marker + L".part";
+    const auto file = CreateFileW (part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     WriteFile (file, text.data(), (DWORD) text.size(), &written, nullptr);
     CloseHandle (file);
-    return 0;
+    return MoveFileExW (part.c_str(), marker.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }
