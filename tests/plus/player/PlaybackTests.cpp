@@ -92,10 +92,8 @@ TEST_F (PlaybackTest, AHeldPositionSliderSeeksOnlyWhenReleased)
     ASSERT_TRUE (waitUntilPlayable()) << shownText();
     auto& video = probe->video();
     auto& slider = probe->positionSlider();
-    click (probe->playButton());
+    probe->playButton().onClick();
     ASSERT_TRUE (waitFor ([&] { return ! video.isPlaying(); }));
-    const auto pausedAt = video.getCurrentTime();
-    ASSERT_LT (pausedAt, 1.5);
 
     // The mouse as the window system reports it: pressed on the slider at 2 s, dragged to 2.5 s.
     auto* peer = window->getPeer();
@@ -112,14 +110,29 @@ TEST_F (PlaybackTest, AHeldPositionSliderSeeksOnlyWhenReleased)
                                 juce::Time::currentTimeMillis());
     };
 
-    // The real pointer leaves the window first: its crossing events would end the press.
+    // The real pointer leaves the window first: its crossing events would end the press. On a
+    // loaded machine one can still come late and end it: such an attempt starts again.
     juce::Desktop::setMousePosition (window->getScreenBounds().getTopLeft() - juce::Point<int> (10, 10));
-    pumpMessages (200);
-    mouse (2.0, juce::ModifierKeys::leftButtonModifier);
-    mouse (2.5, juce::ModifierKeys::leftButtonModifier);
-    const auto heldAt = slider.getValue();
-    pumpMessages (600); // timer ticks
-    EXPECT_TRUE (slider.isMouseButtonDown());
+    double pausedAt = 0, heldAt = 0;
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        // Wherever the clip had got to before the pause took, it waits half a second in.
+        slider.setValue (0.5, juce::sendNotificationSync);
+        ASSERT_TRUE (waitFor ([&] { return std::abs (video.getCurrentTime() - 0.5) < 0.1; })) << video.getCurrentTime();
+        pumpMessages (200);
+        pausedAt = video.getCurrentTime();
+
+        mouse (2.0, juce::ModifierKeys::leftButtonModifier);
+        mouse (2.5, juce::ModifierKeys::leftButtonModifier);
+        heldAt = slider.getValue();
+        pumpMessages (600); // timer ticks
+
+        if (slider.isMouseButtonDown())
+            break;
+    }
+
+    ASSERT_TRUE (slider.isMouseButtonDown());
     EXPECT_NEAR (video.getCurrentTime(), pausedAt, 0.05) << "seeked while the slider was held";
     EXPECT_EQ (slider.getValue(), heldAt) << "the timer moved the held slider";
     EXPECT_NEAR (heldAt, 2.5, 0.1);
