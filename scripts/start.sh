@@ -43,7 +43,9 @@ if [ -z "${KRD_CENTER_API_URL:-}" ]; then
     work=$(mktemp -d)
     python3 tests/backend/server.py --demo --workdir "$work" --sessions "$sessions" >"$work/ready" &
     backend=$!
-    trap 'kill "$backend" 2>/dev/null; rm -rf "$work"' EXIT
+    # The folder holds the demo's CA key and update signing key: it goes also when the backend
+    # ended first (a kill that fails must not stop the trap under set -e).
+    trap 'kill "$backend" 2>/dev/null || true; rm -rf "$work"' EXIT
     until grep -q "SSL_CERT_FILE=" "$work/ready"; do
         kill -0 "$backend" 2>/dev/null || { echo "The demo backend did not start." >&2; exit 1; }
         sleep 0.1

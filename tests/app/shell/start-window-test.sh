@@ -41,17 +41,20 @@ tests/support/private-var-tmp.sh "$work/var-tmp" \
 starter=$!
 set +m
 
-# The program start.sh runs from this checkout (several checkouts may run theirs at once).
-find_program() {
+# A process start.sh runs from this checkout (several checkouts may run theirs at once), by a
+# pattern of its command line.
+find_process() {
     local process
     for process in /proc/[0-9]*; do
-        if [ "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" != "build/demo/KRDSoftwareCenter " ]; then continue; fi
+        case "$(tr '\0' ' ' 2>/dev/null <"$process/cmdline")" in $1) ;; *) continue ;; esac
         if [ "$(readlink "$process/cwd" 2>/dev/null)" = "$source_dir" ]; then
             echo "${process#/proc/}"
             return
         fi
     done
 }
+find_program() { find_process "build/demo/KRDSoftwareCenter "; }
+find_backend() { find_process "*tests/backend/server.py --demo *"; }
 
 # The first start builds the program: allow for a slow, loaded machine.
 for _ in $(seq 1500); do
@@ -91,7 +94,14 @@ x_errors=$(cat "$work/out" "$work/err" | grep -c "X returned" || true)
 [ "$x_errors" -eq 0 ] || problems+="The terminal shows $x_errors lines of X errors."
 [ -z "$problems" ] || fail "$problems"
 
+# The demo backend's folder holds its CA key and the update channel's signing key: it goes when
+# the window ends, also when the backend ended first.
+backend=$(find_backend)
+[ -n "$backend" ] || fail "The demo backend is not running."
+backend_folder=$(tr '\0' '\n' <"/proc/$backend/cmdline" | sed -n '/^--workdir$/{n;p}')
+kill "$backend"
 kill "$program"
 program=
 wait "$starter" || true
+[ ! -e "$backend_folder" ] || fail "start.sh left the demo backend's folder behind: $backend_folder"
 echo "The window ran from a $build_type build with a quiet terminal."
