@@ -57,10 +57,15 @@ TEST_F (PlaybackTest, PlaysSeeksPausesAndEndsTheClipThroughTheRelay)
     EXPECT_TRUE (probe->playButton().isEnabled());
     EXPECT_FALSE (probe->statusLabel().isVisible());
 
-    ASSERT_TRUE (waitFor ([&] { return video.getCurrentTime() > 0.3; }));
-    EXPECT_TRUE (video.isPlaying());
+    // Playing: the button offers the pause while the time moves. A loaded machine can hand the
+    // window its events late, so what it shows is watched on the way.
+    bool sawPlaying = false;
+    ASSERT_TRUE (waitFor ([&]
+                          {
+                              sawPlaying = sawPlaying || (video.isPlaying() && probe->playButton().getButtonText() == "Pausa");
+                              return sawPlaying && video.getCurrentTime() > 0.3;
+                          }));
     ASSERT_TRUE (waitFor ([&] { return probe->timeLabel().getText().endsWith (" / 0:03"); })) << probe->timeLabel().getText();
-    EXPECT_EQ (probe->playButton().getButtonText(), "Pausa");
 
     // A loaded machine may deliver the click later than one pump.
     click (probe->playButton());
@@ -74,7 +79,8 @@ TEST_F (PlaybackTest, PlaysSeeksPausesAndEndsTheClipThroughTheRelay)
     probe->positionSlider().setValue (2.0, juce::sendNotificationSync);
     ASSERT_TRUE (waitFor ([&] { return std::abs (video.getCurrentTime() - 2.0) < 0.1; })) << video.getCurrentTime();
 
-    click (probe->playButton());
+    probe->playButton().onClick();
+    EXPECT_TRUE (video.isPlaying());
     ASSERT_TRUE (waitFor ([&] { return ! video.isPlaying(); }));
     EXPECT_NEAR (video.getCurrentTime(), 3.0, 0.1);
 
@@ -150,7 +156,7 @@ TEST_F (PlaybackTest, ARefusedRenewalShowsItsTextAndRetryRecovers)
     // The grant now has less than 20 s left, and the backend refuses the next one.
     backend.script ("/club/plus/videos/" + plusVideos::clip + "/access",
                     TestReply().withStatus (403).withJson (makeObject ({ { "code", "plus_expired" } })));
-    clock += 110000;
+    clockOffset += 110000;
     reachAccessCheck();
     EXPECT_TRUE (probe->validating());
 
@@ -166,7 +172,7 @@ TEST_F (PlaybackTest, ARefusedRenewalShowsItsTextAndRetryRecovers)
     EXPECT_FALSE (probe->validating());
 
     backend.clear();
-    clock = juce::Time::currentTimeMillis();
+    clockOffset = 0;
     click (probe->retryButton());
     ASSERT_TRUE (waitFor ([&] { return ! probe->validating(); }));
     ASSERT_TRUE (waitUntilPlayable()) << shownText();

@@ -40,7 +40,7 @@ protected:
     std::shared_ptr<plus::MediaSource> preparedSource (const juce::String& videoId)
     {
         auto source = std::make_shared<plus::MediaSource> (backend.baseUrl(), videoId, true,
-                                                           [this] { return clock.load(); });
+                                                           [this] { return juce::Time::currentTimeMillis() + clockOffset.load(); });
         EXPECT_EQ (source->prepare().getErrorMessage(), "");
         return source;
     }
@@ -105,7 +105,8 @@ protected:
 
     TestBackend backend;
     ApiClient owner { backend.baseUrl() };
-    std::atomic<juce::int64> clock { juce::Time::currentTimeMillis() };
+    // The sources' clock runs with the real one, ahead by what a test adds here.
+    std::atomic<juce::int64> clockOffset { 0 };
 };
 
 } // namespace krd::test
