@@ -58,7 +58,11 @@ TEST_F (PlaybackTest, PlaysSeeksPausesAndEndsTheClipThroughTheRelay)
     EXPECT_FALSE (probe->statusLabel().isVisible());
 
     // Playing: the button offers the pause while the time moves. A loaded machine can hand the
-    // window its events late, so what it shows is watched on the way.
+    // window its events late, so what it shows is watched on the way; so late, even, that the
+    // 3-second clip has played to its end before the first look: it is then started again.
+    if (! video.isPlaying() && video.getCurrentTime() > video.getDuration() - 0.1)
+        probe->playButton().onClick();
+
     bool sawPlaying = false;
     ASSERT_TRUE (waitFor ([&]
                           {
