@@ -21,6 +21,9 @@ target_compile_definitions(krd_test_support PRIVATE KRD_HOST_PYTHON="${KRD_HOST_
 
 add_executable(krd_exit_with ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/ExitWith.cpp)
 add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/WriteMarker.cpp)
+# The stand-in installer of the download tasks' packages, which the support library copies.
+add_executable(krd_stand_in_setup ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/StandInSetup.cpp)
+target_compile_definitions(krd_test_support PRIVATE KRD_STAND_IN_SETUP_PATH="Z:$<TARGET_FILE:krd_stand_in_setup>")
 
 # Test folders whose code and fixtures build for Windows, each one program as in the Linux build,
 # and the Windows platform program, which also takes the portable tests of tests/platform.

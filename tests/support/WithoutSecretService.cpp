@@ -8,18 +8,8 @@ bool isRunWithoutSecretService()
     return juce::SystemStats::getEnvironmentVariable (withoutSecretServiceFlag, {}).isNotEmpty();
 }
 
-juce::String runWithoutSecretService (const juce::String& testFilter, int timeoutMs)
+juce::String resultOfChildRun (juce::ChildProcess& child, int timeoutMs)
 {
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto nowhere = juce::File::createTempFile ("no-bus").getFullPathName();
-
-    juce::ChildProcess child;
-
-    if (! child.start (juce::StringArray { "env", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + nowhere,
-                                           juce::String (withoutSecretServiceFlag) + "=1",
-                                           self.getFullPathName(), "--gtest_filter=" + testFilter }))
-        return "the child run did not start";
-
     const auto output = child.readAllProcessOutput();
     const auto passed = child.waitForProcessToFinish (timeoutMs) && child.getExitCode() == 0
                      && output.contains ("[  PASSED  ] 1 test") && ! output.contains ("[  SKIPPED ]");

@@ -2,6 +2,8 @@
 
 #include "services/download/DownloadsFolder.h"
 
+#include <gtest/gtest.h>
+
 namespace krd::test
 {
 
@@ -18,8 +20,9 @@ juce::File makeRoot()
 
 DownloadSandbox::DownloadSandbox()
     : root (makeRoot()),
-      home ("HOME", root.getChildFile ("home").getFullPathName()),
-      apiUrl ("KRD_CENTER_API_URL", backend.baseUrl())
+      home (root.getChildFile ("home")),
+      apiUrl ("KRD_CENTER_API_URL", backend.baseUrl()),
+      installer (root.getChildFile ("installer"))
 {
     roots.point ("LOCALAPPDATA", "LocalAppData");
 }
@@ -53,28 +56,26 @@ juce::String DownloadSandbox::serve (const juce::File& package)
     return backend.url (path);
 }
 
-void DownloadSandbox::useStandInMsiexec (int exitCode)
+juce::String DownloadSandbox::installerName (const juce::String& name)
 {
-    useMsiexecScript ("exit " + juce::String (exitCode));
+    return name + StandInInstaller::packageExtension();
 }
 
-juce::File DownloadSandbox::useLingeringMsiexec()
+juce::String DownloadSandbox::serveInstaller()
 {
-    const auto started = root.getChildFile ("msiexec-started");
-    useMsiexecScript ("touch '" + started.getFullPathName() + "'\nsleep 20");
-    return started;
+    const auto package = packageFile (installerName ("setup"));
+    EXPECT_TRUE (StandInInstaller::writePackage (package));
+    return serve (package);
 }
 
-void DownloadSandbox::useMsiexecScript (const juce::String& script)
+void DownloadSandbox::useStandInInstaller (int exitCode)
 {
-    const auto folder = root.getChildFile ("bin");
-    folder.createDirectory();
-    const auto program = folder.getChildFile ("msiexec");
-    program.replaceWithText ("#!/bin/sh\n" + script + "\n", false, false, "\n");
-    program.setExecutePermission (true);
+    installer.endWith (exitCode);
+}
 
-    const auto earlierPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-    searchPath = std::make_unique<ScopedVariable> ("PATH", folder.getFullPathName() + ":" + earlierPath);
+juce::File DownloadSandbox::useLingeringInstaller()
+{
+    return installer.linger();
 }
 
 } // namespace krd::test

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "tests/support/InstallationRoots.h"
+#include "tests/support/ScopedUserHome.h"
 #include "tests/support/ScopedVariable.h"
+#include "tests/support/StandInInstaller.h"
 #include "tests/support/TestBackend.h"
-
-#include <memory>
 
 namespace krd::test
 {
 
-/** Everything a download and install touches, in a temporary tree: the home folder (and with
+/** Everything a download and install touches, in a temporary tree: the user's home (and with
     it the downloads folder), LOCALAPPDATA (the user VST3 folder), the backend the main
-    component talks to (KRD_CENTER_API_URL), and optionally a stand-in "msiexec".
+    component talks to (KRD_CENTER_API_URL), and a stand-in installer.
 */
 class DownloadSandbox
 {
@@ -28,23 +28,27 @@ public:
     // Makes the backend serve the file; returns its URL.
     juce::String serve (const juce::File& package);
 
-    // Puts an "msiexec" in front of PATH that ends with this exit code.
-    void useStandInMsiexec (int exitCode);
+    // The file name of a package that the stand-in installer runs.
+    static juce::String installerName (const juce::String& name);
 
-    // Puts an "msiexec" in front of PATH that goes on running for 20 s; returns the file it
-    // creates once it has started.
-    juce::File useLingeringMsiexec();
+    // Makes the backend serve a package that the stand-in installer runs; returns its URL.
+    juce::String serveInstaller();
+
+    // The stand-in installer ends with this exit code.
+    void useStandInInstaller (int exitCode);
+
+    // The stand-in installer goes on running for 20 s; returns the file it creates once it has
+    // started.
+    juce::File useLingeringInstaller();
 
     TestBackend backend;
 
 private:
-    void useMsiexecScript (const juce::String& script);
-
     InstallationRoots roots;
     juce::File root;
-    ScopedVariable home;
+    ScopedUserHome home;
     ScopedVariable apiUrl;
-    std::unique_ptr<ScopedVariable> searchPath;
+    StandInInstaller installer;
     int servedFiles = 0;
 
     JUCE_DECLARE_NON_COPYABLE (DownloadSandbox)

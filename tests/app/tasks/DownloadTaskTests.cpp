@@ -115,12 +115,11 @@ TEST_F (DownloadTaskTest, SamePackageTwiceKeepsTheFirstFileAndNumbersTheSecond)
 // that goes on running instead of holding the closing window for up to 20 minutes.
 TEST_F (DownloadTaskTest, CancelledClientStopsTheWaitForARunningInstaller)
 {
-    const auto started = sandbox.useLingeringMsiexec();
-    const auto package = sandbox.packageFile ("setup.msi");
-    package.replaceWithText ("not really an MSI");
+    const auto started = sandbox.useLingeringInstaller();
+    const auto fileName = DownloadSandbox::installerName ("Kalbrin Pro");
     sandbox.backend.script ("/products/kalbrin_pro/downloads",
                             TestReply().withJson (
-                                downloadsReply ({ packageEntry ("Kalbrin Pro.msi", sandbox.serve (package), "1.2.0") })));
+                                downloadsReply ({ packageEntry (fileName, sandbox.serveInstaller(), "1.2.0") })));
     ApiClient client (sandbox.backend.baseUrl());
     DownloadProductTask task (record ("kalbrin_pro"), nullptr, true, false, false, probe.products());
 
@@ -134,14 +133,17 @@ TEST_F (DownloadTaskTest, CancelledClientStopsTheWaitForARunningInstaller)
     ASSERT_TRUE (started.exists());
     EXPECT_EQ (result.message, "El instalador sigue ejecutandose en Windows. Espera a que termine antes de reintentar.");
     EXPECT_TRUE (result.products.empty());
-    EXPECT_TRUE (sandbox.downloads().getChildFile ("Kalbrin Pro.msi").existsAsFile()) << "the installer runs from it";
+    EXPECT_TRUE (sandbox.downloads().getChildFile (fileName).existsAsFile()) << "the installer runs from it";
 }
 
 struct FailedInstall
 {
+    enum Package { zipOfAnotherProduct, text, standInInstaller };
+
     const char* what;
-    const char* fileName;
-    const char* content;          // null: a ZIP of another product's bundle
+    const char* fileName;         // for the stand-in installer, without its extension
+    Package package;
+    const char* content;
     const char* textStart;
     bool packageKept;
 };
@@ -161,18 +163,28 @@ class FailedInstallation : public DownloadTaskTest,
 TEST_P (FailedInstallation, RemovesThePackageOfTheFailedAttemptUnlessTheUserNeedsIt)
 {
     const auto& c = GetParam();
-    sandbox.useStandInMsiexec (1);
-    auto url = serveBundles ({ "Other Synth" }, "1.0.0");
+    sandbox.useStandInInstaller (1);
+    auto fileName = juce::String (c.fileName);
+    juce::String url;
 
-    if (c.content != nullptr)
+    if (c.package == FailedInstall::zipOfAnotherProduct)
     {
-        const auto package = sandbox.packageFile (c.fileName);
+        url = serveBundles ({ "Other Synth" }, "1.0.0");
+    }
+    else if (c.package == FailedInstall::standInInstaller)
+    {
+        fileName = DownloadSandbox::installerName (fileName);
+        url = sandbox.serveInstaller();
+    }
+    else
+    {
+        const auto package = sandbox.packageFile (fileName);
         package.replaceWithText (c.content);
         url = sandbox.serve (package);
     }
 
     sandbox.backend.script ("/products/kalbrin_pro/downloads",
-                            TestReply().withJson (downloadsReply ({ packageEntry (c.fileName, url, "1.2.0") })));
+                            TestReply().withJson (downloadsReply ({ packageEntry (fileName, url, "1.2.0") })));
 
     for (int attempt = 0; attempt < 2; ++attempt)
     {
@@ -180,7 +192,7 @@ TEST_P (FailedInstallation, RemovesThePackageOfTheFailedAttemptUnlessTheUserNeed
         EXPECT_TRUE (status().startsWith (c.textStart)) << status();
     }
 
-    const auto first = sandbox.downloads().getChildFile (c.fileName);
+    const auto first = sandbox.downloads().getChildFile (fileName);
     EXPECT_EQ (first.existsAsFile(), c.packageKept);
     const auto retried = first.getSiblingFile (first.getFileNameWithoutExtension() + "2" + first.getFileExtension());
     EXPECT_EQ (retried.existsAsFile(), c.packageKept);
@@ -190,12 +202,13 @@ TEST_P (FailedInstallation, RemovesThePackageOfTheFailedAttemptUnlessTheUserNeed
 INSTANTIATE_TEST_SUITE_P (
     DownloadTask, FailedInstallation,
     ::testing::Values (
-        FailedInstall { "NotAZip", "Kalbrin Pro.zip", "not an archive", "El ZIP del instalador no es valido.", false },
-        FailedInstall { "ZipWithoutTheBundles", "Kalbrin Pro.zip", nullptr,
+        FailedInstall { "NotAZip", "Kalbrin Pro.zip", FailedInstall::text, "not an archive",
+                        "El ZIP del instalador no es valido.", false },
+        FailedInstall { "ZipWithoutTheBundles", "Kalbrin Pro.zip", FailedInstall::zipOfAnotherProduct, nullptr,
                         "El ZIP no contiene todos los VST3 de este producto.", false },
-        FailedInstall { "InstallerFailed", "Kalbrin Pro.msi", "not really an MSI",
+        FailedInstall { "InstallerFailed", "Kalbrin Pro", FailedInstall::standInInstaller, nullptr,
                         "La instalacion no se ha completado (codigo 1).", false },
-        FailedInstall { "ExeToOpenByHand", "Kalbrin Pro.exe", "not an Inno Setup installer",
+        FailedInstall { "ExeToOpenByHand", "Kalbrin Pro.exe", FailedInstall::text, "not an Inno Setup installer",
                         "Este EXE no admite la instalacion automatica de Inno Setup.", true }),
     [] (const ::testing::TestParamInfo<FailedInstall>& info) { return std::string (info.param.what); });
 
@@ -210,12 +223,10 @@ class UndetectedInstallation : public DownloadTaskTest,
 TEST_P (UndetectedInstallation, EndsWithTheNotDetectedTextInTheStartingLanguage)
 {
     const bool spanishAtStart = GetParam();
-    sandbox.useStandInMsiexec (0);
-    const auto package = sandbox.packageFile ("setup.msi");
-    package.replaceWithText ("not really an MSI");
+    sandbox.useStandInInstaller (0);
     sandbox.backend.script ("/products/kalbrin_pro/downloads",
-                            TestReply().withJson (
-                                downloadsReply ({ packageEntry ("Kalbrin Pro.msi", sandbox.serve (package), "1.2.0") })));
+                            TestReply().withJson (downloadsReply (
+                                { packageEntry (DownloadSandbox::installerName ("Kalbrin Pro"), sandbox.serveInstaller(), "1.2.0") })));
     probe.isSpanish() = spanishAtStart;
 
     probe.startDownload (indexOf ("kalbrin_pro"), false, false);
