@@ -30,7 +30,7 @@ target_compile_definitions(krd_test_support PRIVATE KRD_STAND_IN_SETUP_PATH="Z:$
 set(KRD_WINDOWS_TEST_DIRS
     services/guards services/common services/catalogue services/detection
     app/look app/library app/club app/shell app/render plus/catalogue plus/relay
-    app/window services/backend services/download services/update plus/media)
+    app/window services/backend services/download services/update plus/media app/tasks)
 foreach(dir IN LISTS KRD_WINDOWS_TEST_DIRS)
     file(GLOB KRD_TEST_SOURCES_${dir} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
 endforeach()
@@ -40,6 +40,8 @@ list(FILTER KRD_TEST_SOURCES_plus/relay EXCLUDE REGEX "/RelayToolsTests\\.cpp$")
 list(FILTER KRD_TEST_SOURCES_services/backend EXCLUDE REGEX "/DemoBackendTests\\.cpp$")
 # A full disk is made with a file size limit, which only the Linux build can set.
 list(FILTER KRD_TEST_SOURCES_services/download EXCLUDE REGEX "/SaveStreamWriteFailureTest\\.cpp$")
+# An installation cut short is made by interposing the C library's rename, which only the Linux build can do.
+list(FILTER KRD_TEST_SOURCES_app/tasks EXCLUDE REGEX "/StartupRecoveryTests\\.cpp$")
 list(APPEND KRD_WINDOWS_TEST_DIRS platform/windows)
 set(KRD_TEST_SOURCES_platform/windows
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/WindowsPlatformTests.cpp
@@ -68,6 +70,9 @@ foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     add_test(NAME windows/${name} COMMAND ${program})
     set_tests_properties(windows/${name} PROPERTIES TIMEOUT 600 ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
 endforeach()
+# The task program's downloads move the user's AppData folder, a setting of the whole prefix that
+# the programs running beside it must not see: it has a prefix of its own.
+set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-tasks)
 
 # Fixtures of the Windows platform tests: a stand-in program, an MSI package made with wixl, and a
 # folder behind a symbolic link of the host.
@@ -86,6 +91,7 @@ file(MAKE_DIRECTORY ${reparse_folder}/target)
 file(CREATE_LINK ${reparse_folder}/target ${reparse_folder}/link SYMBOLIC)
 
 add_dependencies(test_platform_windows krd_exit_with krd_write_marker krd_test_msi)
+add_dependencies(test_app_tasks krd_stand_in_setup)
 target_compile_definitions(test_platform_windows PRIVATE
     KRD_EXIT_WITH_PATH="Z:$<TARGET_FILE:krd_exit_with>"
     KRD_WRITE_MARKER_PATH="Z:$<TARGET_FILE:krd_write_marker>"

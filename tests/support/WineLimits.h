@@ -14,6 +14,8 @@ constexpr const char* wineIgnoresCancel =
     "Wine's WinINet: closing a request handle from another thread does not end a blocked exchange";
 constexpr const char* wineIgnoresReceiveTimeout =
     "Wine's WinINet ignores receive time-outs, so a stalled exchange is not bounded";
+constexpr const char* wineTakesAHangUpForAReply =
+    "Wine's WinINet takes a connection closed without a reply for a reply of status 0";
 
 } // namespace krd::test
 

@@ -1,5 +1,6 @@
 #include "app/library/Card.h"
 #include "tests/app/tasks/ClubPageFixture.h"
+#include "tests/support/WineLimits.h"
 
 namespace krd::test
 {
@@ -67,6 +68,7 @@ TEST_F (OwnedLibrary, FailedRefreshKeepsWhatTheAccountOwnsUnlessTheSessionEnds)
         TestReply reply;
         bool staysSignedIn;
         const char* status;
+        const char* wineLimit = nullptr; // such cases come last: the skip ends the test
     } cases[] = {
         { "server error", TestReply().withStatus (503).withMessage ("Biblioteca en mantenimiento."), true,
           "Biblioteca en mantenimiento." },
@@ -74,9 +76,10 @@ TEST_F (OwnedLibrary, FailedRefreshKeepsWhatTheAccountOwnsUnlessTheSessionEnds)
           "La API no ha devuelto JSON valido. El backend puede no estar instalado." },
         { "reply cut short", TestReply().withBody ("{\"products\": []}").withContentLength (4096), true,
           "La solicitud se interrumpio o agoto su tiempo." },
-        { "no answer", TestReply().silent (0.2), true, "No se pudo conectar con TOLVAK. Comprueba la conexion y el backend." },
         { "session refused", TestReply().withStatus (401).withMessage (utf8 ("Sesión caducada.")), false,
           "Sesión caducada." },
+        { "no answer", TestReply().silent (0.2), true, "No se pudo conectar con TOLVAK. Comprueba la conexion y el backend.",
+          wineTakesAHangUpForAReply },
     };
 
     auto build = 50;
@@ -84,6 +87,12 @@ TEST_F (OwnedLibrary, FailedRefreshKeepsWhatTheAccountOwnsUnlessTheSessionEnds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
+
+        if (c.wineLimit != nullptr)
+        {
+            KRD_SKIP_UNDER_WINE (c.wineLimit);
+        }
+
         signInOwningThree();
         backend.clear();
         backend.script ("/library", c.reply);
