@@ -70,8 +70,8 @@ foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
     add_test(NAME windows/${name} COMMAND ${program})
     set_tests_properties(windows/${name} PROPERTIES TIMEOUT 600 ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
 endforeach()
-# The task program's downloads move the user's AppData folder, a setting of the whole prefix that
-# the programs running beside it must not see: it has a prefix of its own.
+# The task program's sandboxes change settings of the whole prefix (the user's AppData folder, the
+# credential store's key) that the programs running beside it must not see: it has a prefix of its own.
 set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-tasks)
 
 # Fixtures of the Windows platform tests: a stand-in program, an MSI package made with wixl, and a
