@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string_view>
-#include <system_error>
 
 namespace krd::plus
 {
@@ -177,11 +176,12 @@ void MediaRelay::admit (State& state, std::unique_ptr<juce::StreamingSocket> con
         ++state.activeClients;
     }
 
-    try
-    {
-        std::thread (handleConnection, state.shared_from_this(), socket).detach();
-    }
-    catch (const std::system_error&)
+    // Not a detached std::thread: on Windows those go through winpthreads, which under load now and
+    // then reports a detached thread as started that never runs, leaving its connection unanswered.
+    const auto launched = juce::Thread::launch ([owner = state.shared_from_this(), socket]
+                                                { handleConnection (owner, socket); });
+
+    if (! launched)
     {
         socket->close();
         forget (state, socket);
