@@ -178,8 +178,15 @@ void MediaRelay::admit (State& state, std::unique_ptr<juce::StreamingSocket> con
 
     // Not a detached std::thread: on Windows those go through winpthreads, which under load now and
     // then reports a detached thread as started that never runs, leaving its connection unanswered.
-    const auto launched = juce::Thread::launch ([owner = state.shared_from_this(), socket]
-                                                { handleConnection (owner, socket); });
+    // A launched juce::Thread deletes itself when it ends, while launch may still hold its lock: the
+    // connection waits until launch has returned.
+    auto launchReturned = std::make_shared<juce::WaitableEvent> (true);
+    const auto launched = juce::Thread::launch ([owner = state.shared_from_this(), socket, launchReturned]
+                                                {
+                                                    launchReturned->wait();
+                                                    handleConnection (owner, socket);
+                                                });
+    launchReturned->signal();
 
     if (! launched)
     {

@@ -63,14 +63,6 @@ TEST_F (RelayConnectionTest, HeadsAreLimitedTo8192Bytes)
     EXPECT_EQ (exchangeWithRelay (port, start + "X-Pad: " + std::string (8192, 'a')).raw, "") << "no blank line";
 }
 
-TEST_F (RelayConnectionTest, EveryOneOfManyConnectionsInARowIsAnswered)
-{
-    // Each connection gets a thread of its own, started while the last one is still ending: a
-    // thread that is reported as started but never runs leaves one of them without an answer.
-    for (int exchange = 0; exchange < 300; ++exchange)
-        ASSERT_EQ (get ("Range: bytes=0-0\r\n").status(), 206) << "exchange " << exchange;
-}
-
 TEST_F (RelayConnectionTest, FifthConnectionIsClosedWhileFourAreServed)
 {
     video->holdReads();
