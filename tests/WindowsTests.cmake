@@ -72,7 +72,9 @@ foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
 endforeach()
 # The task program's sandboxes change settings of the whole prefix (the user's AppData folder, the
 # credential store's key) that the programs running beside it must not see: it has a prefix of its own.
-set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-tasks)
+# It also runs alone: beside the other programs, one exchange of a full run was refused at once
+# (51 ms, "could not connect") where it passes every time on its own; the cause is not known.
+set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-tasks RUN_SERIAL TRUE)
 
 # Fixtures of the Windows platform tests: a stand-in program, an MSI package made with wixl, and a
 # folder behind a symbolic link of the host.
