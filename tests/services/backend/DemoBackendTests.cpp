@@ -107,37 +107,54 @@ protected:
     int starts = 0;
 };
 
+juce::String demoUrlOn (int port)
+{
+    return "https://127.0.0.1:" + juce::String (port) + "/wp-json/krd-center/v1";
+}
+
 // Signed in at one start, the newcomer is still signed in at the next: same address, same
-// stored session, and the demo still knows the session.
+// stored session, and the demo still knows the session. Another program (a test run beside this
+// one) can take the free port before a start binds it, and the demo then rightly takes another:
+// the pair of starts is tried again on a new port.
 TEST_F (DemoBackend, RestoresTheSessionOfAnEarlierStart)
 {
-    const auto port = freePort();
-    juce::String token;
-
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        const auto first = start (port);
-        ASSERT_EQ (first->baseUrl(), "https://127.0.0.1:" + juce::String (port) + "/wp-json/krd-center/v1");
+        const auto port = freePort();
+        juce::String token;
 
-        auto client = clientFor (*first);
-        CredentialStore::remove (client->getSessionKey());
-        const auto signIn = client->request ("POST", "/auth/login",
-                                             makeObject ({ { "identifier", "demo@tolvak.example" }, { "password", "demo" } }));
-        ASSERT_TRUE (signIn.error.isEmpty()) << signIn.error;
-        ASSERT_TRUE (client->setSession (signIn.json).wasOk());
-        token = client->getToken();
+        {
+            const auto first = start (port);
+
+            if (first->baseUrl() != demoUrlOn (port))
+                continue;
+
+            auto client = clientFor (*first);
+            CredentialStore::remove (client->getSessionKey());
+            const auto signIn = client->request ("POST", "/auth/login",
+                                                 makeObject ({ { "identifier", "demo@tolvak.example" }, { "password", "demo" } }));
+            ASSERT_TRUE (signIn.error.isEmpty()) << signIn.error;
+            ASSERT_TRUE (client->setSession (signIn.json).wasOk());
+            token = client->getToken();
+        }
+
+        const auto second = start (port);
+
+        if (second->baseUrl() != demoUrlOn (port))
+            continue;
+
+        auto client = clientFor (*second);
+        ASSERT_TRUE (client->loadSession (false).wasOk());
+        EXPECT_EQ (client->getToken(), token);
+
+        const auto library = client->request ("GET", "/library", makeObject ({ { "platform", "windows" } }));
+        EXPECT_EQ (library.status, 200);
+        EXPECT_TRUE (library.error.isEmpty()) << library.error;
+        EXPECT_EQ (library.json["email"].toString(), "demo@tolvak.example");
+        return;
     }
 
-    const auto second = start (port);
-    ASSERT_EQ (second->baseUrl(), "https://127.0.0.1:" + juce::String (port) + "/wp-json/krd-center/v1");
-
-    auto client = clientFor (*second);
-    ASSERT_TRUE (client->loadSession (false).wasOk());
-    EXPECT_EQ (client->getToken(), token);
-
-    const auto library = client->request ("GET", "/library", makeObject ({ { "platform", "windows" } }));
-    EXPECT_EQ (library.status, 200);
-    EXPECT_TRUE (library.error.isEmpty()) << library.error;
-    EXPECT_EQ (library.json["email"].toString(), "demo@tolvak.example");
+    FAIL() << "three free ports were taken by others before the demo could start on them";
 }
 
 // A port another program holds does not stop the demo: it listens on another one and says so.
