@@ -7,4 +7,5 @@ cd "$(dirname "$0")/.."
 # With the Linux program built (scripts/test.sh builds it first), the two render the same pages.
 if [ -x build/KRDSoftwareCenter ]; then export KRD_LINUX_PROGRAM=$PWD/build/KRDSoftwareCenter; fi
 bash scripts/build-windows.sh
-scripts/with-test-session.sh ctest --test-dir build/windows --output-on-failure -j"${KRD_JOBS:-$(nproc)}"
+# The task program (label wine-tasks) is left out: see tests/WindowsTests.cmake.
+scripts/with-test-session.sh ctest --test-dir build/windows --output-on-failure -j"${KRD_JOBS:-$(nproc)}" -LE wine-tasks
