@@ -76,6 +76,9 @@ endforeach()
 # connect", 51 and 117 ms), in about one full run in five, also when it runs alone; the cause is
 # not known yet, so scripts/test-windows.sh leaves it out (ctest label wine-tasks).
 set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-tasks LABELS wine-tasks)
+# A second start of the application hands over by sending to every JUCE message window of the
+# desktop, waiting up to 8 s for each; the programs beside it answer only between their tests.
+set_tests_properties(windows/app/shell PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-shell)
 
 # Fixtures of the Windows platform tests: a stand-in program, an MSI package made with wixl, and a
 # folder behind a symbolic link of the host.

@@ -1,5 +1,6 @@
 #include "tests/support/ScopedVariable.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/UiEvents.h"
 #include "tests/support/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,22 @@ public:
 
     bool isRunning() { return started && process.isRunning(); }
 
-    // The exit code once it ended by itself within the time, or -1 while it still runs.
+    // The exit code once it ended by itself within the time, or -1 while it still runs. The
+    // test's message loop runs meanwhile, as a desktop program's does: on Windows a second start
+    // tells every message window of the desktop (this program's too) and waits for each answer.
     int exitCodeWithin (int milliseconds)
     {
-        return process.waitForProcessToFinish (milliseconds) ? (int) process.getExitCode() : -1;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (process.isRunning())
+        {
+            if (juce::Time::getMillisecondCounter() >= deadline)
+                return -1;
+
+            krd::test::pumpMessages();
+        }
+
+        return (int) process.getExitCode();
     }
 
 private:
