@@ -31,7 +31,8 @@ class SignatureNumbers(unittest.TestCase):
 
 
 class Signing(unittest.TestCase):
-    """The first signature openssl makes has a short number: the backend must sign again."""
+    """The first signature openssl makes has a short number: the backend must sign again. A real
+    signature after it is short now and then too, so the signings are counted as at least."""
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="krd-certificates-")
@@ -54,7 +55,7 @@ class Signing(unittest.TestCase):
         ca_file, _, _ = server.make_certificates(self.folder, self.folder)
 
         self.assertTrue(server.signature_numbers_fill(ca_file, 32))
-        self.assertEqual(self.signatures, 3, "the CA twice, then the server certificate")
+        self.assertGreaterEqual(self.signatures, 3, "the CA twice, then the server certificate")
 
     def test_a_server_certificate_is_signed_again(self):
         server.make_certificates(self.folder, self.folder)
@@ -63,7 +64,7 @@ class Signing(unittest.TestCase):
         cert, _ = server.issue_certificate(self.folder, self.folder, "other", "127.0.0.1", "IP:127.0.0.1")
 
         self.assertTrue(server.signature_numbers_fill(cert, 32))
-        self.assertEqual(self.signatures, 2)
+        self.assertGreaterEqual(self.signatures, 2)
 
 
 if __name__ == "__main__":
