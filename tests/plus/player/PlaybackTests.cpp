@@ -36,6 +36,17 @@ protected:
         window->getPlayerContent()->timerCallback();
     }
 
+    // A seek just before the end leaves a relay connection fetching after the window has gone. The
+    // fixture's backend, the trusted-CA setting in the environment and the source's clock all go
+    // with the fixture, and that thread reads them: it ends first.
+    void TearDown() override
+    {
+        probe.reset();
+        window.reset();
+        EXPECT_TRUE (waitFor ([this] { return sourceAlive.expired(); })) << "a thread of the player still holds the source";
+        PlayerFixture::TearDown();
+    }
+
     juce::String shownText() const
     {
         return probe->statusLabel().isVisible() ? probe->statusLabel().getText() : juce::String();
