@@ -189,10 +189,7 @@ void MediaRelay::admit (State& state, std::unique_ptr<juce::StreamingSocket> con
     launchReturned->signal();
 
     if (! launched)
-    {
-        socket->close();
-        forget (state, socket);
-    }
+        release (state, socket);
 }
 
 void MediaRelay::handleConnection (std::shared_ptr<State> state, std::shared_ptr<juce::StreamingSocket> socket)
@@ -202,8 +199,7 @@ void MediaRelay::handleConnection (std::shared_ptr<State> state, std::shared_ptr
     if (readRequestHead (*state, *socket, head))
         serve (*state, *socket, head);
 
-    socket->close();
-    forget (*state, socket);
+    release (*state, socket);
 }
 
 // Nothing past the blank line is taken from the socket: the bytes that have arrived are looked at
@@ -370,11 +366,17 @@ void MediaRelay::setLastError (State& state, const juce::String& text)
     state.lastError = text;
 }
 
-void MediaRelay::forget (State& state, const std::shared_ptr<juce::StreamingSocket>& socket)
+// Off the list before it is closed, so that a stop never shuts down a handle number that the
+// system may already have given to another socket.
+void MediaRelay::release (State& state, const std::shared_ptr<juce::StreamingSocket>& socket)
 {
-    std::lock_guard<std::mutex> guard (state.lock);
-    auto& clients = state.clients;
-    clients.erase (std::remove (clients.begin(), clients.end(), socket), clients.end());
+    {
+        std::lock_guard<std::mutex> guard (state.lock);
+        auto& clients = state.clients;
+        clients.erase (std::remove (clients.begin(), clients.end(), socket), clients.end());
+    }
+
+    socket->close();
     --state.activeClients;
 }
 

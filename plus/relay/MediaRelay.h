@@ -77,7 +77,7 @@ private:
     static void writeStatus (State& state, juce::StreamingSocket& socket, int code, const juce::String& extraHeaders);
     static bool writeAll (State& state, juce::StreamingSocket& socket, const void* bytes, size_t length);
     static void setLastError (State& state, const juce::String& text);
-    static void forget (State& state, const std::shared_ptr<juce::StreamingSocket>& socket);
+    static void release (State& state, const std::shared_ptr<juce::StreamingSocket>& socket);
 
     std::shared_ptr<State> state;
 
