@@ -72,9 +72,12 @@ foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
 endforeach()
 # The task program's sandboxes change settings of the whole prefix (the user's AppData folder, the
 # credential store's key) that the programs running beside it must not see: it has a prefix of its own.
-# Now and then one of its exchanges with the test backend is refused at once ("could not
-# connect", 51 and 117 ms), in about one full run in five, also when it runs alone; the cause is
-# not known yet, so scripts/test-windows.sh leaves it out (ctest label wine-tasks).
+# Now and then the first exchange of one of its tests, right after that test's backend has started,
+# is refused at once ("could not connect", 51 to 127 ms): in about one full run in five before the
+# backend's lifeline took only its owner's connection, and still once in 31 full runs beside the
+# other programs since (none in 45 runs alone). Two more of those 31 runs lost download files or an
+# installer start (Windows error 2), each time with app/shell's single-instance tests failing beside
+# it. The causes are not known yet, so scripts/test-windows.sh leaves it out (ctest label wine-tasks).
 set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-tasks LABELS wine-tasks)
 # A second start of the application hands over by sending to every JUCE message window of the
 # desktop, waiting up to 8 s for each; the programs beside it answer only between their tests.
@@ -115,3 +118,6 @@ endif()
 # The test backend signs its certificates so that Wine's crypt32 verifies them.
 add_test(NAME windows/backend-certificates
          COMMAND ${KRD_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/backend/test_certificates.py)
+# A backend started by a Windows test program ends only with that program's lifeline connection.
+add_test(NAME windows/backend-lifeline
+         COMMAND ${KRD_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/backend/test_lifeline.py)

@@ -49,8 +49,10 @@ Started by a program that is not its parent (a Windows test program under Wine):
   --ready-file F  the ready line is also written to F, in one step, once the server listens
   --ca-folder D   the test CA is kept in D and reused by every server started with it (Wine's
                   chain engine reads the root store once per process, so a program trusts one CA)
-  --lifeline      the ready line names "lifeline_port": the server ends when the first connection
-                  to it closes, or when none comes within LIFELINE_WAIT_SECONDS
+  --lifeline      the ready line names "lifeline_port" and "lifeline_token": the server ends when
+                  the connection that sent the token first closes, or when none has come within
+                  LIFELINE_WAIT_SECONDS. Other connections to the port are closed: the port may be
+                  one that another program still takes for a closed one
 
 Standalone: server.py --demo [--port N] [--sessions FILE] serves the demo data and prints its base
 URL and CA; its port is DEMO_PORT unless another is given, or any free one when that is taken, and
@@ -64,6 +66,7 @@ import importlib
 import itertools
 import json
 import os
+import secrets
 import socket
 import ssl
 import subprocess
@@ -415,26 +418,60 @@ def demo_server(port, folder):
 
 
 LIFELINE_WAIT_SECONDS = 30
+LIFELINE_TOKEN_SECONDS = 5
 
 
 def end_with_lifeline():
     """The program that started the server holds a connection to this port while it needs it; a
-    program that crashes drops it too. Returns the port."""
+    program that crashes drops it too. That connection first sends the token: a free port that
+    another test connects to in order to be refused may have become this one, and a stranger's
+    connection that closes must not end the server. Returns the port and the token."""
     listener = socket.create_server(("127.0.0.1", 0))
-    listener.settimeout(LIFELINE_WAIT_SECONDS)
+    token = secrets.token_hex(16).encode("ascii")
+    owned = threading.Event()
 
-    def watch():
-        try:
-            connection, _ = listener.accept()
+    def hold(connection):
+        with connection:
+            try:
+                connection.settimeout(LIFELINE_TOKEN_SECONDS)
+                if receive_exactly(connection, len(token)) != token:
+                    return
+            except OSError:
+                return
+            owned.set()
+            listener.close()
             connection.settimeout(None)
-            while connection.recv(4096):
+            try:
+                while connection.recv(4096):
+                    pass
+            except OSError:
                 pass
-        except OSError:
-            pass
         os._exit(0)
 
+    def watch():
+        deadline = time.monotonic() + LIFELINE_WAIT_SECONDS
+        try:
+            while not owned.is_set():
+                listener.settimeout(max(0.0, deadline - time.monotonic()))
+                connection, _ = listener.accept()
+                threading.Thread(target=hold, args=(connection,), daemon=True).start()
+        except OSError:
+            if not owned.is_set():
+                os._exit(0)
+
     threading.Thread(target=watch, daemon=True).start()
-    return listener.getsockname()[1]
+    return listener.getsockname()[1], token.decode("ascii")
+
+
+def receive_exactly(connection, size):
+    """Up to `size` bytes: fewer only when the peer closed first."""
+    data = b""
+    while len(data) < size:
+        block = connection.recv(size - len(data))
+        if not block:
+            break
+        data += block
+    return data
 
 
 def write_in_one_step(path, text):
@@ -456,7 +493,7 @@ def main():
 
     folder = args.workdir or tempfile.mkdtemp(prefix="krd-backend-")
     endpoints.WORK_FOLDER = folder
-    lifeline_port = end_with_lifeline() if args.lifeline else end_with_parent()
+    lifeline = end_with_lifeline() if args.lifeline else end_with_parent()
     if args.demo:
         import demo
         demo.install(folder, args.sessions)
@@ -470,8 +507,8 @@ def main():
     else:
         ready = {"port": port, "base_url": base_url, "ca_file": server.ca_file,
                  "misnamed_port": server.misnamed.server_address[1]}
-        if lifeline_port:
-            ready["lifeline_port"] = lifeline_port
+        if lifeline:
+            ready["lifeline_port"], ready["lifeline_token"] = lifeline
         print(json.dumps(ready))
         if args.ready_file:
             write_in_one_step(args.ready_file, json.dumps(ready) + "\n")

@@ -48,7 +48,8 @@ namespace
 
 /** Under Wine the server is a host program started through Wine's "start /unix". It is no child
     of ours, so it writes its ready line into a file, and it ends when the connection this side
-    holds to its lifeline port closes: when stop() closes it, or when this process ends.
+    holds to its lifeline port, opened with the ready line's token, closes: when stop() closes it,
+    or when this process ends.
 */
 struct BackendProcess::Pimpl
 {
@@ -86,9 +87,17 @@ juce::var BackendProcess::start (const juce::File& serverScript, const juce::Fil
 
     auto line = juce::JSON::parse (readyFile.loadFileAsString());
     int lifelinePort = line["lifeline_port"];
+    auto token = line["lifeline_token"].toString();
 
-    if (lifelinePort <= 0 || ! pimpl->lifeline.connect ("127.0.0.1", lifelinePort, timeoutMs))
+    if (lifelinePort <= 0 || token.isEmpty() || ! pimpl->lifeline.connect ("127.0.0.1", lifelinePort, timeoutMs))
         return {};
+
+    // The token tells our connection from a stranger's that came to the port first.
+    if (pimpl->lifeline.write (token.toRawUTF8(), (int) token.getNumBytesAsUTF8()) != (int) token.getNumBytesAsUTF8())
+    {
+        pimpl->lifeline.close();
+        return {};
+    }
 
     return line;
 }
