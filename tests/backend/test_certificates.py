@@ -31,13 +31,13 @@ class SignatureNumbers(unittest.TestCase):
 
 
 class Signing(unittest.TestCase):
-    """The first signature openssl makes has a short number: the backend must sign again. A real
-    signature after it is short now and then too, so the signings are counted as at least."""
+    """The first signature openssl makes has a short number: the backend must sign again."""
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="krd-certificates-")
         self.addCleanup(shutil.rmtree, self.folder)
         self.signatures = 0
+        self.short_from_openssl = 0  # openssl's own signatures are short now and then too
         real_openssl = server.run_openssl
 
         def openssl_whose_first_signature_is_short(*args):
@@ -45,8 +45,11 @@ class Signing(unittest.TestCase):
             signs = args[0] == "x509" or "-x509" in args
             if signs:
                 self.signatures += 1
+                out = args[args.index("-out") + 1]
                 if self.signatures == 1:
-                    shutil.copyfile(fixture("ecdsa-short-s.pem"), args[args.index("-out") + 1])
+                    shutil.copyfile(fixture("ecdsa-short-s.pem"), out)
+                elif not server.signature_numbers_fill(out, 32):
+                    self.short_from_openssl += 1
 
         server.run_openssl = openssl_whose_first_signature_is_short
         self.addCleanup(setattr, server, "run_openssl", real_openssl)
@@ -55,16 +58,16 @@ class Signing(unittest.TestCase):
         ca_file, _, _ = server.make_certificates(self.folder, self.folder)
 
         self.assertTrue(server.signature_numbers_fill(ca_file, 32))
-        self.assertGreaterEqual(self.signatures, 3, "the CA twice, then the server certificate")
+        self.assertEqual(self.signatures - self.short_from_openssl, 3, "the CA twice, then the server certificate")
 
     def test_a_server_certificate_is_signed_again(self):
         server.make_certificates(self.folder, self.folder)
-        self.signatures = 0
+        self.signatures = self.short_from_openssl = 0
 
         cert, _ = server.issue_certificate(self.folder, self.folder, "other", "127.0.0.1", "IP:127.0.0.1")
 
         self.assertTrue(server.signature_numbers_fill(cert, 32))
-        self.assertGreaterEqual(self.signatures, 2)
+        self.assertEqual(self.signatures - self.short_from_openssl, 2)
 
 
 if __name__ == "__main__":
