@@ -82,6 +82,9 @@ set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE
 # A second start of the application hands over by sending to every JUCE message window of the
 # desktop, waiting up to 8 s for each; the programs beside it answer only between their tests.
 set_tests_properties(windows/app/shell PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-shell)
+# The application windows those tests open must not come over the window whose tooltip waits for
+# the mouse.
+set_tests_properties(windows/app/shell windows/app/window PROPERTIES RESOURCE_LOCK display)
 
 # Fixtures of the Windows platform tests: a stand-in program, an MSI package made with wixl, and a
 # folder behind a symbolic link of the host.
