@@ -58,7 +58,7 @@ class ConnectionReuseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (backend.isRunning());
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
         scriptKeptAliveReplies();
     }
 
@@ -209,7 +209,7 @@ TEST_F (ConnectionReuseTest, AConnectionLeftInAnUnfinishedOrCancelledExchangeIsN
 TEST_F (ConnectionReuseTest, EachHostKeepsAConnectionOfItsOwn)
 {
     TestBackend other;
-    ASSERT_TRUE (other.isRunning());
+    ASSERT_TRUE (other.isRunning()) << other.startFailure();
     other.script ("/library", TestReply().withJson (juce::JSON::parse ("{\"products\":[]}")).keepingAlive());
 
     // Both authorities trusted at once, so that one process talks to both hosts.
@@ -278,7 +278,7 @@ TEST_F (ConnectionReuseTest, AKeptConnectionIsNotTrustedOnceTheAuthorityChanges)
 
     {
         TestBackend other; // now SSL_CERT_FILE trusts only the other backend's authority
-        ASSERT_TRUE (other.isRunning());
+        ASSERT_TRUE (other.isRunning()) << other.startFailure();
 
         auto refused = fetch ("/library");
         EXPECT_FALSE (refused.connected);

@@ -73,7 +73,7 @@ class HttpStreamTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (backend.isRunning());
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
     }
 
     std::shared_ptr<HttpStream> get (const juce::String& apiPath, int timeoutMs = 15000)
@@ -330,7 +330,7 @@ TEST_F (HttpStreamTest, RefusesACertificateFromAnUntrustedAuthority)
 
     {
         TestBackend other; // now SSL_CERT_FILE trusts only the other backend's authority
-        ASSERT_TRUE (other.isRunning());
+        ASSERT_TRUE (other.isRunning()) << other.startFailure();
 
         auto stream = get ("/library");
         EXPECT_FALSE (stream->connect());

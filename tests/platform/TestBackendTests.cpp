@@ -43,7 +43,7 @@ class TestBackendTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (backend.isRunning());
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
     }
 
     Answer call (const juce::String& apiPath, const juce::String& command = "GET")

@@ -17,9 +17,13 @@ public:
     ~BackendProcess();
 
     /** Starts the server on the work folder and waits for its ready line; returns that line
-        parsed (port, base_url, ca_file), or a void var when the server did not come up.
+        parsed (port, base_url, ca_file), or a void var when the server did not come up, and
+        then startFailure() names the step that failed.
     */
     juce::var start (const juce::File& serverScript, const juce::File& workFolder, int timeoutMs);
+
+    /** Which step of the last start failed, and how; empty after a start that succeeded. */
+    juce::String startFailure() const;
 
     /** Ends the server and waits until it has gone. */
     void stop();
@@ -33,7 +37,10 @@ public:
     juce::String serverPathOf (const juce::File& file) const;
 
 private:
+    juce::var failedStart (const juce::String& step);
+
     struct Pimpl;
+    juce::String failure;
     std::unique_ptr<Pimpl> pimpl;
 
     JUCE_DECLARE_NON_COPYABLE (BackendProcess)

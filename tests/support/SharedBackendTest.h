@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (backend->isRunning());
+        ASSERT_TRUE (backend->isRunning()) << backend->startFailure();
         backend->trust();
         backend->clear();
     }

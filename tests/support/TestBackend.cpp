@@ -21,7 +21,9 @@ const char* const TestBackend::apiBasePath = "/wp-json/krd-center/v1";
 TestBackend::TestBackend()
     : workFolder (makeUniqueTemporaryFolder ("krd-backend-"))
 {
-    if (! start())
+    failure = start();
+
+    if (failure.isNotEmpty())
         process.stop();
 }
 
@@ -31,25 +33,42 @@ TestBackend::~TestBackend()
     workFolder.deleteRecursively();
 }
 
-bool TestBackend::start()
+// Returns why the server is not running, or an empty text when it is.
+juce::String TestBackend::start()
 {
+    if (workFolder == juce::File())
+        return "no temporary work folder could be made";
+
     writeRules();
 
     auto ready = process.start (serverScript(), workFolder, startTimeoutMs);
+
+    if (ready.isVoid())
+        return "the server did not come up: " + process.startFailure();
+
     serverPort = ready["port"];
     misnamedPort = ready["misnamed_port"];
     caPath = process.fileNamed (ready["ca_file"].toString());
 
-    if (serverPort <= 0 || ! caPath.existsAsFile())
-        return false;
+    if (serverPort <= 0)
+        return "no port in the ready line: " + juce::JSON::toString (ready, true);
+
+    if (! caPath.existsAsFile())
+        return "the CA file of the ready line is missing: \"" + ready["ca_file"].toString() + "\" as \""
+             + caPath.getFullPathName() + "\"";
 
     trust();
-    return true;
+    return {};
 }
 
 bool TestBackend::isRunning() const
 {
     return process.isRunning();
+}
+
+juce::String TestBackend::startFailure() const
+{
+    return failure;
 }
 
 juce::String TestBackend::baseUrl() const

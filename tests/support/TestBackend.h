@@ -41,6 +41,12 @@ public:
     /** False when the server could not be started (python3 or openssl missing, say). */
     bool isRunning() const;
 
+    /** Which step of the start failed, and how, for a fixture's message; empty when running:
+
+            ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
+    */
+    juce::String startFailure() const;
+
     /** "https://127.0.0.1:PORT/wp-json/krd-center/v1" */
     juce::String baseUrl() const;
 
@@ -77,7 +83,7 @@ public:
     static const char* const apiBasePath;
 
 private:
-    bool start();
+    juce::String start();
     void writeRules() const;
 
     juce::File workFolder;
@@ -86,6 +92,7 @@ private:
     int serverPort = 0;
     int misnamedPort = 0;
     juce::File caPath;
+    juce::String failure;
     juce::Array<juce::var> rules;
     int nextRuleId = 1;
 

@@ -28,7 +28,7 @@ juce::var downloadsReply (const juce::Array<juce::var>& entries, const juce::Str
 
 void DownloadTaskTest::SetUp()
 {
-    ASSERT_TRUE (sandbox.backend.isRunning());
+    ASSERT_TRUE (sandbox.backend.isRunning()) << sandbox.backend.startFailure();
     probe.isSpanish() = true;
 }
 

@@ -10,6 +10,11 @@ class EmailCodeSignIn : public WindowOnBackend
 protected:
     void SetUp() override
     {
+        WindowOnBackend::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
         click (probe.modeToggleButton());
         ASSERT_TRUE (probe.emailCodeMode());
     }

@@ -21,6 +21,8 @@ protected:
     {
         if (! isRunWithoutSecretService())
             GTEST_SKIP() << "runs in the child started by SignInWithARefusingStore.ChildRunPasses";
+
+        WindowOnBackend::SetUp();
     }
 };
 

@@ -19,6 +19,11 @@ class SignOut : public WindowOnBackend,
 protected:
     void SetUp() override
     {
+        WindowOnBackend::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
         backend.script ("/library", TestReply().withJson (juce::JSON::parse (R"({"products": [{"slug": "kalbrin_pro"}]})")));
         typeIntoForm ("ana@example.com", "secreto");
         click (probe.submitButton());

@@ -29,6 +29,12 @@ protected:
         CredentialStore::remove (sessionKey());
     }
 
+    // A backend that did not start would show as a refused first exchange: say why instead.
+    void SetUp() override
+    {
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
+    }
+
     juce::String sessionKey() const
     {
         return probe.apiClient()->getSessionKey();

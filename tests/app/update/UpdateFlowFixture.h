@@ -52,7 +52,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (backend.isRunning());
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
         ASSERT_TRUE (channel.isReady());
     }
 

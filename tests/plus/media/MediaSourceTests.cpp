@@ -26,7 +26,7 @@ class MediaSourceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (backend.isRunning());
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
         ASSERT_TRUE (owner.setSession (validSignInReply()).wasOk());
         backend.clear();
     }

@@ -28,7 +28,7 @@ class PlayerFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (backend.isRunning());
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
         ASSERT_TRUE (owner.setSession (validSignInReply()).wasOk());
     }
 

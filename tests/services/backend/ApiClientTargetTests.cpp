@@ -81,7 +81,7 @@ TEST_F (ApiClientTest, UntrustedCertificateIsRefused)
     KRD_SKIP_UNDER_WINE ("Wine's chain engine reads the root store once per process, so its backends share one CA");
 
     const TestBackend otherBackend; // now only its CA is trusted
-    ASSERT_TRUE (otherBackend.isRunning());
+    ASSERT_TRUE (otherBackend.isRunning()) << otherBackend.startFailure();
 
     const auto response = client->request ("GET", "/library", {});
 

@@ -61,7 +61,7 @@ class ClubDownloadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (backend.isRunning());
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
     }
 
     juce::Result requestTicket (const ProductInfo& product, const juce::String& platform = "windows")

@@ -25,7 +25,7 @@ class DownloadToFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (backend.isRunning());
+        ASSERT_TRUE (backend.isRunning()) << backend.startFailure();
     }
 
     juce::Result download (const juce::String& url)

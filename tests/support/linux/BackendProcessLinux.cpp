@@ -1,6 +1,7 @@
 #include "tests/support/BackendProcess.h"
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
@@ -59,10 +60,15 @@ BackendProcess::~BackendProcess()
 
 juce::var BackendProcess::start (const juce::File& serverScript, const juce::File& workFolder, int timeoutMs)
 {
+    failure.clear();
+
+    if (workFolder == juce::File())
+        return failedStart ("no temporary work folder");
+
     int pipeHandles[2];
 
     if (pipe (pipeHandles) != 0)
-        return {};
+        return failedStart ("no pipe for the ready line: " + juce::String (std::strerror (errno)));
 
     // The server must not inherit the test's own sockets: it would keep them open.
     posix_spawn_file_actions_t actions;
@@ -84,11 +90,20 @@ juce::var BackendProcess::start (const juce::File& serverScript, const juce::Fil
     close (pipeHandles[1]);
 
     if (spawned != 0)
+    {
         pimpl->serverPid = 0;
+        close (pipeHandles[0]);
+        return failedStart ("python3 did not start: " + juce::String (std::strerror (spawned)));
+    }
 
-    auto line = pimpl->serverPid != 0 ? readReadyLine (pipeHandles[0], timeoutMs) : juce::String();
+    auto line = readReadyLine (pipeHandles[0], timeoutMs);
     close (pipeHandles[0]);
-    return juce::JSON::parse (line);
+
+    if (line.isEmpty())
+        return failedStart ("no ready line from the server within " + juce::String (timeoutMs) + " ms");
+
+    auto parsed = juce::JSON::parse (line);
+    return parsed.isObject() ? parsed : failedStart ("an unreadable ready line: " + line);
 }
 
 void BackendProcess::stop()

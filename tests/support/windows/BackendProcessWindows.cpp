@@ -25,6 +25,10 @@ namespace
             return {};
 
         auto* path = convert (unixPath.toRawUTF8());
+
+        if (path == nullptr)
+            return {};
+
         juce::File result { juce::String (path) };
         HeapFree (GetProcessHeap(), 0, path);
         return result;
@@ -68,35 +72,53 @@ BackendProcess::~BackendProcess()
 
 juce::var BackendProcess::start (const juce::File& serverScript, const juce::File& workFolder, int timeoutMs)
 {
+    failure.clear();
+    auto caFolder = sharedCaFolder();
+
+    if (workFolder == juce::File() || caFolder == juce::File())
+        return failedStart ("no temporary folder (work folder \"" + workFolder.getFullPathName() + "\", CA folder \""
+                            + caFolder.getFullPathName() + "\")");
+
     auto readyFile = workFolder.getChildFile ("ready.json");
     auto script = hostPathOf (serverScript), folder = hostPathOf (workFolder), ready = hostPathOf (readyFile);
-    auto caFolder = hostPathOf (sharedCaFolder());
+    auto hostCaFolder = hostPathOf (caFolder);
 
-    if (script.isEmpty() || folder.isEmpty() || ready.isEmpty() || caFolder.isEmpty())
-        return {};
+    if (script.isEmpty() || folder.isEmpty() || ready.isEmpty() || hostCaFolder.isEmpty())
+        return failedStart ("no host path for the script, the work folder, the ready file or the CA folder");
 
-    if (! startOnHost ({ KRD_HOST_PYTHON, "-S", script, "--workdir", folder, "--ready-file", ready,
-                         "--ca-folder", caFolder, "--lifeline" }))
-        return {};
+    auto started = startOnHost ({ KRD_HOST_PYTHON, "-S", script, "--workdir", folder, "--ready-file", ready,
+                                  "--ca-folder", hostCaFolder, "--lifeline" });
+
+    if (started.failed())
+        return failedStart (started.getErrorMessage());
 
     // The server writes the file in one step (a rename) once it listens.
-    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    auto waitStart = juce::Time::getMillisecondCounter();
+    auto deadline = waitStart + (juce::uint32) timeoutMs;
 
     while (! readyFile.existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (20);
 
-    auto line = juce::JSON::parse (readyFile.loadFileAsString());
+    if (! readyFile.existsAsFile())
+        return failedStart ("no ready file after " + juce::String (juce::Time::getMillisecondCounter() - waitStart) + " ms: "
+                            + readyFile.getFullPathName());
+
+    auto text = readyFile.loadFileAsString();
+    auto line = juce::JSON::parse (text);
     int lifelinePort = line["lifeline_port"];
     auto token = line["lifeline_token"].toString();
 
-    if (lifelinePort <= 0 || token.isEmpty() || ! pimpl->lifeline.connect ("127.0.0.1", lifelinePort, timeoutMs))
-        return {};
+    if (! line.isObject() || lifelinePort <= 0 || token.isEmpty())
+        return failedStart ("no lifeline port or token in the ready file: " + text);
+
+    if (! pimpl->lifeline.connect ("127.0.0.1", lifelinePort, timeoutMs))
+        return failedStart ("could not connect to the lifeline port " + juce::String (lifelinePort));
 
     // The token tells our connection from a stranger's that came to the port first.
     if (pimpl->lifeline.write (token.toRawUTF8(), (int) token.getNumBytesAsUTF8()) != (int) token.getNumBytesAsUTF8())
     {
         pimpl->lifeline.close();
-        return {};
+        return failedStart ("could not send the token on the lifeline port " + juce::String (lifelinePort));
     }
 
     return line;

@@ -15,7 +15,7 @@ namespace
     }
 }
 
-bool startOnHost (const juce::StringArray& programAndArguments)
+juce::Result startOnHost (const juce::StringArray& programAndArguments)
 {
     juce::String commandLine ("start.exe /unix");
 
@@ -30,11 +30,11 @@ bool startOnHost (const juce::StringArray& programAndArguments)
                              (size_t) (commandLine.length() + 1) * sizeof (wchar_t));
 
     if (! CreateProcessW (nullptr, writable, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
-        return false;
+        return juce::Result::fail ("start.exe did not start (Windows error " + juce::String ((int) GetLastError()) + ")");
 
     CloseHandle (started.hThread);
     CloseHandle (started.hProcess);
-    return true;
+    return juce::Result::ok();
 }
 
 } // namespace krd::test

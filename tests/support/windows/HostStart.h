@@ -7,7 +7,8 @@ namespace krd::test
 
 /** Starts a program of the host through Wine's "start /unix", hidden. It returns at once and
     hands back neither the program's output nor its exit code: the program answers through files.
+    A failure names the Windows error of the start.
 */
-bool startOnHost (const juce::StringArray& programAndArguments);
+juce::Result startOnHost (const juce::StringArray& programAndArguments);
 
 } // namespace krd::test

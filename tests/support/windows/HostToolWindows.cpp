@@ -23,6 +23,10 @@ juce::String hostPathOf (const juce::File& file)
         return {};
 
     auto* path = convert (file.getFullPathName().toWideCharPointer());
+
+    if (path == nullptr)
+        return {};
+
     juce::String result { juce::CharPointer_UTF8 (path) };
     HeapFree (GetProcessHeap(), 0, path);
     return result;
@@ -44,7 +48,7 @@ juce::String runHostPython (const juce::File& script, const juce::StringArray& a
                                 "sh", outputPath, KRD_HOST_PYTHON, scriptPath };
     command.addArray (arguments);
 
-    if (outputPath.isNotEmpty() && scriptPath.isNotEmpty() && startOnHost (command))
+    if (outputPath.isNotEmpty() && scriptPath.isNotEmpty() && startOnHost (command).wasOk())
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
