@@ -7,5 +7,4 @@ cd "$(dirname "$0")/.."
 # With the Linux program built (scripts/test.sh builds it first), the two render the same pages.
 if [ -x build/KRDSoftwareCenter ]; then export KRD_LINUX_PROGRAM=$PWD/build/KRDSoftwareCenter; fi
 bash scripts/build-windows.sh
-# The task program (label wine-tasks) is left out: see tests/WindowsTests.cmake.
-scripts/with-test-session.sh ctest --test-dir build/windows --output-on-failure -j"${KRD_JOBS:-$(nproc)}" -LE wine-tasks
+scripts/with-test-session.sh ctest --test-dir build/windows --output-on-failure -j"${KRD_JOBS:-$(nproc)}"

@@ -72,13 +72,9 @@ foreach(name IN LISTS KRD_WINDOWS_TEST_DIRS)
 endforeach()
 # The task program's sandboxes change settings of the whole prefix (the user's AppData folder, the
 # credential store's key) that the programs running beside it must not see: it has a prefix of its own.
-# Now and then the first exchange of one of its tests, right after that test's backend has started,
-# is refused at once ("could not connect", 51 to 127 ms): in about one full run in five before the
-# backend's lifeline took only its owner's connection, and still once in 31 full runs beside the
-# other programs since (none in 45 runs alone). Two more of those 31 runs lost download files or an
-# installer start (Windows error 2), each time with app/shell's single-instance tests failing beside
-# it. The causes are not known yet, so scripts/test-windows.sh leaves it out (ctest label wine-tasks).
-set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-tasks LABELS wine-tasks)
+# A test whose backend did not start fails in its SetUp with the step that failed, instead of
+# showing a refused first exchange.
+set_tests_properties(windows/app/tasks PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-tasks)
 # A second start of the application hands over by sending to every JUCE message window of the
 # desktop, waiting up to 8 s for each; the programs beside it answer only between their tests.
 set_tests_properties(windows/app/shell PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-shell)
