@@ -194,8 +194,12 @@ TEST_F (TimedProgressTest, FractionBeforeAStallIsShownDuringIt)
 
     ASSERT_TRUE (saveTimed (stream, 1000).wasOk());
 
-    // Had 0.24 waited for the next read, the 0.99 after the stall would have taken its place.
-    EXPECT_EQ (reports, (std::vector<double> { 0.0, 0.24, 0.99, 1.0 }));
+    // Had 0.24 waited for the next read, the 0.99 after the stall would have taken its place. On a
+    // loaded machine a read of the fast start can come after the first interval and show as well.
+    ASSERT_GE (reports.size(), 4u) << ::testing::PrintToString (reports);
+    EXPECT_EQ (reports.front(), 0.0);
+    EXPECT_EQ (std::vector<double> (reports.end() - 3, reports.end()), (std::vector<double> { 0.24, 0.99, 1.0 }))
+        << ::testing::PrintToString (reports);
 }
 
 TEST_F (SaveStreamToFileTest, UnknownSizeReportsOnlyStartAndEnd)
