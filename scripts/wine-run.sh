@@ -17,4 +17,9 @@ mkdir -p "$WINEPREFIX"
         "$(dirname "$wine")/wineserver" --wait 2>/dev/null || wineserver --wait 2>/dev/null || true
     fi
 ) 9>"$WINEPREFIX.lock"
+# Wine kills a process whose Unix-side exit outlasts half a second after its last thread; the tests
+# name a runner (KRD_WINE_RUNNER) that exits with the code Windows recorded for the program.
+if [ -n "${KRD_WINE_RUNNER:-}" ]; then
+    exec "$wine" "$KRD_WINE_RUNNER" "$@"
+fi
 exec "$wine" "$@"

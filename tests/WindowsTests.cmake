@@ -19,6 +19,11 @@ target_link_libraries(krd_test_support PUBLIC krd_app gtest crypt32)
 find_program(KRD_HOST_PYTHON python3 REQUIRED)
 target_compile_definitions(krd_test_support PRIVATE KRD_HOST_PYTHON="${KRD_HOST_PYTHON}")
 
+# Wine kills a process with SIGKILL when the Unix side of its exit outlasts half a second after its
+# last thread, which a loaded machine can make happen to a test program that passed: each Windows
+# test runs through a program that exits with the code Windows recorded (see scripts/wine-run.sh).
+add_executable(krd_keep_exit_code ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/runner/KeepExitCode.cpp)
+
 add_executable(krd_exit_with ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/ExitWith.cpp)
 add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/WriteMarker.cpp)
 # The stand-in installer of the download tasks' packages, which the support library copies.
@@ -120,3 +125,10 @@ add_test(NAME windows/backend-certificates
 # A backend started by a Windows test program ends only with that program's lifeline connection.
 add_test(NAME windows/backend-lifeline
          COMMAND ${KRD_HOST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/backend/test_lifeline.py)
+# A program whose Unix-side exit is slow is killed by Wine, yet its test passes through the runner.
+add_test(NAME windows/keep-exit-code
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/runner/test-keep-exit-code.sh $<TARGET_FILE:krd_exit_with>)
+set_tests_properties(windows/keep-exit-code PROPERTIES ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
+
+get_property(windows_tests DIRECTORY PROPERTY TESTS)
+set_property(TEST ${windows_tests} APPEND PROPERTY ENVIRONMENT KRD_WINE_RUNNER=$<TARGET_FILE:krd_keep_exit_code>)
