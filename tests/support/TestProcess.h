@@ -22,6 +22,10 @@ public:
     ~DefaultBrokenPipeAction();
 };
 
+// Starts a child program as juce::ChildProcess::start does. Under Wine a start whose new process
+// ended before it had started is made again (Wine's process creation fails so now and then).
+bool startChildProcess (juce::ChildProcess& process, const juce::StringArray& command, int streamFlags);
+
 void setEnvironmentVariable (const std::string& name, const std::string& value);
 void unsetEnvironmentVariable (const std::string& name);
 

@@ -1,6 +1,7 @@
 #include "app/plus/VideoCard.h"
 #include "tests/support/InstallationRoots.h"
 #include "tests/support/MainComponentTestAccess.h"
+#include "tests/support/TestProcess.h"
 #include "tests/support/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ RenderOutcome render (const juce::String& parameter)
     juce::ChildProcess process;
     RenderOutcome outcome;
 
-    if (! process.start (juce::StringArray { KRD_APP_PATH, parameter }, juce::ChildProcess::wantStdOut))
+    if (! startChildProcess (process, juce::StringArray { KRD_APP_PATH, parameter }, juce::ChildProcess::wantStdOut))
         return outcome;
 
     // Lines end the platform's way; the tests read them one way.

@@ -20,7 +20,7 @@ public:
     {
         juce::StringArray command { KRD_APP_PATH };
         command.addArray (parameters);
-        started = process.start (krd::test::withOwnInstanceLock (lockFolder, command), 0);
+        started = krd::test::startChildProcess (process, krd::test::withOwnInstanceLock (lockFolder, command), 0);
     }
 
     ~AppProcess()

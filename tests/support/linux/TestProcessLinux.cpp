@@ -22,6 +22,11 @@ DefaultBrokenPipeAction::~DefaultBrokenPipeAction()
     std::signal (SIGPIPE, SIG_IGN);
 }
 
+bool startChildProcess (juce::ChildProcess& process, const juce::StringArray& command, int streamFlags)
+{
+    return process.start (command, streamFlags);
+}
+
 void setEnvironmentVariable (const std::string& name, const std::string& value)
 {
     setenv (name.c_str(), value.c_str(), 1);

@@ -1,5 +1,7 @@
 #include "tests/support/windows/HostStart.h"
 
+#include "tests/support/windows/WineStartRetry.h"
+
 #include <windows.h>
 
 namespace krd::test
@@ -29,7 +31,12 @@ juce::Result startOnHost (const juce::StringArray& programAndArguments)
     commandLine.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (writable.get()),
                              (size_t) (commandLine.length() + 1) * sizeof (wchar_t));
 
-    if (! CreateProcessW (nullptr, writable, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
+    const auto startedOk = startRetryingWineFailures ([&]
+    {
+        return CreateProcessW (nullptr, writable, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started) != FALSE;
+    });
+
+    if (! startedOk)
         return juce::Result::fail ("start.exe did not start (Windows error " + juce::String ((int) GetLastError()) + ")");
 
     CloseHandle (started.hThread);

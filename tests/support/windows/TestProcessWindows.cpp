@@ -1,5 +1,7 @@
 #include "tests/support/TestProcess.h"
 
+#include "tests/support/windows/WineStartRetry.h"
+
 #include <cstdlib>
 
 namespace krd::test
@@ -11,6 +13,11 @@ void prepareTestProcess()
 
 DefaultBrokenPipeAction::DefaultBrokenPipeAction() = default;
 DefaultBrokenPipeAction::~DefaultBrokenPipeAction() = default;
+
+bool startChildProcess (juce::ChildProcess& process, const juce::StringArray& command, int streamFlags)
+{
+    return startRetryingWineFailures ([&] { return process.start (command, streamFlags); });
+}
 
 // _putenv_s changes the C runtime's copy and the process environment that the program reads.
 void setEnvironmentVariable (const std::string& name, const std::string& value)

@@ -1,6 +1,7 @@
 #include "tests/support/WithoutSecretService.h"
 
 #include "tests/support/ScopedVariable.h"
+#include "tests/support/TestProcess.h"
 
 #include <windows.h>
 
@@ -85,7 +86,8 @@ juce::String runWithoutSecretService (const juce::String& testFilter, int timeou
     if (! store.closed())
         return "the credential store could not be closed";
 
-    if (! child.start (juce::StringArray { self.getFullPathName(), "--gtest_filter=" + testFilter }))
+    if (! startChildProcess (child, juce::StringArray { self.getFullPathName(), "--gtest_filter=" + testFilter },
+                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return "the child run did not start";
 
     return resultOfChildRun (child, timeoutMs);

@@ -6,6 +6,8 @@
 // short. Usage: KeepExitCode PROGRAM [ARGUMENTS...]
 #include <windows.h>
 
+#include <cstdio>
+
 namespace
 {
 // The command line after this program's own name, as the caller's quoting made it: the first
@@ -49,8 +51,15 @@ int main()
     startup.hStdError = GetStdHandle (STD_ERROR_HANDLE);
     PROCESS_INFORMATION started {};
 
-    if (! CreateProcessW (nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
-        return 126;
+    // Wine's process creation fails now and then with ERROR_INTERNAL_ERROR when the new process
+    // ended before it had started: nothing of the program ran, so it is started again.
+    for (int attempt = 1; ! CreateProcessW (nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started); ++attempt)
+    {
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
+            return 126;
+
+        std::fprintf (stderr, "Wine failed to create the test process (Windows error %lu); starting it again\n", GetLastError());
+    }
 
     CloseHandle (started.hThread);
     WaitForSingleObject (started.hProcess, INFINITE);
