@@ -113,8 +113,11 @@ TEST_F (PlaybackTest, AHeldPositionSliderSeeksOnlyWhenReleased)
     ASSERT_TRUE (waitUntilPlayable()) << shownText();
     auto& video = probe->video();
     auto& slider = probe->positionSlider();
-    probe->playButton().onClick();
-    ASSERT_TRUE (waitFor ([&] { return ! video.isPlaying(); }));
+    // Paused wherever the clip has got to. Not through the button: a loaded machine can let the
+    // clip play to its end before the click, which then starts it again, and a seek after the end
+    // plays on.
+    video.pause();
+    ASSERT_FALSE (video.isPlaying());
 
     // The mouse as the window system reports it: pressed on the slider at 2 s, dragged to 2.5 s.
     auto* peer = window->getPeer();
@@ -138,7 +141,7 @@ TEST_F (PlaybackTest, AHeldPositionSliderSeeksOnlyWhenReleased)
 
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        // Wherever the clip had got to before the pause took, it waits half a second in.
+        // Wherever the clip had got to before the pause, it waits half a second in.
         slider.setValue (0.5, juce::sendNotificationSync);
         ASSERT_TRUE (waitFor ([&] { return std::abs (video.getCurrentTime() - 0.5) < 0.1; })) << video.getCurrentTime();
         pumpMessages (200);
