@@ -9,12 +9,34 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+
+wait_for_wineserver() {
+    "$(dirname "$wine")/wineserver" --wait 2>/dev/null || wineserver --wait 2>/dev/null || true
+}
+
+# Making a prefix starts many Wine processes, and Wine's process creation fails now and then on a
+# loaded machine: a prefix whose making failed is made again from nothing.
+make_prefix() {
+    local attempt status
+    for attempt in 1 2 3; do
+        status=0
+        "$wine" wineboot --init >/dev/null 2>&1 || status=$?
+        wait_for_wineserver
+        if [ "$status" = 0 ] && [ -f "$WINEPREFIX/system.reg" ]; then
+            return 0
+        fi
+        echo "wine-run.sh: making the Wine prefix $WINEPREFIX failed (status $status, attempt $attempt)" >&2
+        rm -rf "$WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+    done
+    return 1
+}
+
 mkdir -p "$WINEPREFIX"
 (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        "$wine" wineboot --init >/dev/null 2>&1
-        "$(dirname "$wine")/wineserver" --wait 2>/dev/null || wineserver --wait 2>/dev/null || true
+        make_prefix
     fi
 ) 9>"$WINEPREFIX.lock"
 # Wine kills a process whose Unix-side exit outlasts half a second after its last thread; the tests
