@@ -22,7 +22,9 @@ target_compile_definitions(krd_test_support PRIVATE KRD_HOST_PYTHON="${KRD_HOST_
 # Wine kills a process with SIGKILL when the Unix side of its exit outlasts half a second after its
 # last thread, which a loaded machine can make happen to a test program that passed: each Windows
 # test runs through a program that exits with the code Windows recorded (see scripts/wine-run.sh).
-add_executable(krd_keep_exit_code ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/runner/KeepExitCode.cpp)
+add_executable(krd_keep_exit_code ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/runner/KeepExitCode.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/windows/WineStartRetry.cpp)
+target_include_directories(krd_keep_exit_code PRIVATE ${CMAKE_SOURCE_DIR})
 
 add_executable(krd_exit_with ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/ExitWith.cpp)
 add_executable(krd_write_marker ${CMAKE_CURRENT_SOURCE_DIR}/platform/windows/helper/WriteMarker.cpp)

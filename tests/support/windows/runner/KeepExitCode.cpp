@@ -4,9 +4,9 @@
 // its last thread has gone, so on a loaded machine a test program that had returned 0 could reach
 // its Linux parent as killed. The code Windows recorded stays right; this program's own exit is
 // short. Usage: KeepExitCode PROGRAM [ARGUMENTS...]
-#include <windows.h>
+#include "tests/support/windows/WineStartRetry.h"
 
-#include <cstdio>
+#include <windows.h>
 
 namespace
 {
@@ -51,15 +51,13 @@ int main()
     startup.hStdError = GetStdHandle (STD_ERROR_HANDLE);
     PROCESS_INFORMATION started {};
 
-    // Wine's process creation fails now and then with ERROR_INTERNAL_ERROR when the new process
-    // ended before it had started: nothing of the program ran, so it is started again.
-    for (int attempt = 1; ! CreateProcessW (nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started); ++attempt)
+    const auto startedOk = krd::test::startRetryingWineFailures ([&]
     {
-        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
-            return 126;
+        return CreateProcessW (nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started) != FALSE;
+    });
 
-        std::fprintf (stderr, "Wine failed to create the test process (Windows error %lu); starting it again\n", GetLastError());
-    }
+    if (! startedOk)
+        return 126;
 
     CloseHandle (started.hThread);
     WaitForSingleObject (started.hProcess, INFINITE);
